@@ -1,0 +1,28 @@
+#pragma once
+
+#include "dsp/EngineSettings.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+namespace nimbra
+{
+// Reads every parameter into an EngineSettings record in engine units. The raw
+// value pointers are looked up once, so a snapshot on the audio thread is only
+// 56 atomic loads: no string look-ups, locks or allocation.
+class ParameterSnapshot
+{
+public:
+    explicit ParameterSnapshot (const juce::AudioProcessorValueTreeState& parameters);
+
+    dsp::EngineSettings take() const noexcept;
+
+private:
+    std::array<const std::atomic<float>*, 56> values {};
+};
+
+// One-off snapshot for callers off the audio thread (tail length, tests).
+dsp::EngineSettings takeSnapshot (const juce::AudioProcessorValueTreeState& parameters);
+} // namespace nimbra

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "plugin/EngineSnapshot.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+
+namespace nimbra
+{
+class NimbraFlurrProcessor : public juce::AudioProcessor,
+                             public juce::AudioProcessorValueTreeState::Listener,
+                             public juce::AsyncUpdater
+{
+public:
+    NimbraFlurrProcessor();
+    ~NimbraFlurrProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    void reset() override;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override;
+    bool canApplyBusesLayout (const BusesLayout& layout) const override;
+
+    bool hasEditor() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void handleAsyncUpdate() override;
+
+    // Called after a preset or state was applied and when the preset first becomes
+    // modified. Installed and emptied by the editor.
+    std::function<void()> onPresetStateChanged;
+
+    juce::AudioProcessorValueTreeState apvts;
+
+    std::atomic<int> focus { 2 };        // editor page, 0..5, saved with the project
+    std::atomic<float> uiScale { 1.0f }; // editor scale, 0.75..2.0, saved with the project
+
+    juce::String currentPresetKey;
+    std::atomic<bool> presetDirty { false };
+    std::atomic<bool> loadingState { false };
+
+private:
+    static BusesProperties busLayout();
+
+    ParameterSnapshot snapshot;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NimbraFlurrProcessor)
+};
+} // namespace nimbra

@@ -1,0 +1,58 @@
+// Saving and restoring the processor as one XML state block.
+#include "plugin/NimbraFlurrProcessor.h"
+
+#include <cmath>
+
+namespace nimbra
+{
+void NimbraFlurrProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = apvts.copyState();
+    state.setProperty ("focus", focus.load(), nullptr);
+    state.setProperty ("uiScale", static_cast<double> (uiScale.load()), nullptr);
+    state.setProperty ("preset", currentPresetKey, nullptr);
+    state.setProperty ("presetDirty", presetDirty.load(), nullptr);
+
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void NimbraFlurrProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.isValid())
+        return;
+
+    // A non-finite stored value counts as absent: that parameter keeps its value.
+    for (int i = tree.getNumChildren(); --i >= 0;)
+    {
+        const auto child = tree.getChild (i);
+        if (child.hasProperty ("value") && ! std::isfinite (static_cast<double> (child.getProperty ("value"))))
+            tree.removeChild (i, nullptr);
+    }
+
+    const int page = tree.getProperty ("focus", 2);
+    if (page >= 0 && page <= 5)
+        focus = page;
+
+    const double scale = tree.getProperty ("uiScale", 1.0);
+    uiScale = static_cast<float> (juce::jlimit (0.75, 2.0, std::isnan (scale) ? 0.75 : scale));
+
+    loadingState = true;
+    apvts.replaceState (tree);
+    loadingState = false;
+
+    currentPresetKey = tree.getProperty ("preset", juce::String()).toString();
+    presetDirty = static_cast<bool> (tree.getProperty ("presetDirty", false));
+
+    if (onPresetStateChanged)
+        onPresetStateChanged();
+}
+} // namespace nimbra

@@ -1,0 +1,11 @@
+// Test entry point for everything that links the plug-in: JUCE needs its
+// message manager for asynchronous updates and editor components.
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    ::testing::InitGoogleTest (&argc, argv);
+    return RUN_ALL_TESTS();
+}
