@@ -76,6 +76,18 @@ void NimbraFlurrProcessor::setCurrentProgram (int) {}
 const juce::String NimbraFlurrProcessor::getProgramName (int) { return {}; }
 void NimbraFlurrProcessor::changeProgramName (int, const juce::String&) {}
 
+juce::String NimbraFlurrProcessor::getCurrentPresetKey() const
+{
+    const juce::SpinLock::ScopedLockType lock (currentPresetKeyLock);
+    return currentPresetKey;
+}
+
+void NimbraFlurrProcessor::setCurrentPresetKey (const juce::String& key)
+{
+    const juce::SpinLock::ScopedLockType lock (currentPresetKeyLock);
+    currentPresetKey = key;
+}
+
 void NimbraFlurrProcessor::parameterChanged (const juce::String&, float)
 {
     if (loadingState.load())

@@ -56,12 +56,19 @@ public:
     std::atomic<int> focus { 2 };        // editor page, 0..5, saved with the project
     std::atomic<float> uiScale { 1.0f }; // editor scale, 0.75..2.0, saved with the project
 
-    juce::String currentPresetKey;
+    // Key of the current preset ("factory/..." or "user/..."). State saving may read
+    // it on a host thread while the message thread changes it, hence the lock.
+    juce::String getCurrentPresetKey() const;
+    void setCurrentPresetKey (const juce::String& key);
+
     std::atomic<bool> presetDirty { false };
     std::atomic<bool> loadingState { false };
 
 private:
     static BusesProperties busLayout();
+
+    juce::String currentPresetKey;
+    mutable juce::SpinLock currentPresetKeyLock;
 
     ParameterSnapshot snapshot;
 

@@ -10,7 +10,7 @@ void NimbraFlurrProcessor::getStateInformation (juce::MemoryBlock& destData)
     auto state = apvts.copyState();
     state.setProperty ("focus", focus.load(), nullptr);
     state.setProperty ("uiScale", static_cast<double> (uiScale.load()), nullptr);
-    state.setProperty ("preset", currentPresetKey, nullptr);
+    state.setProperty ("preset", getCurrentPresetKey(), nullptr);
     state.setProperty ("presetDirty", presetDirty.load(), nullptr);
 
     if (auto xml = state.createXml())
@@ -49,7 +49,7 @@ void NimbraFlurrProcessor::setStateInformation (const void* data, int sizeInByte
     apvts.replaceState (tree);
     loadingState = false;
 
-    currentPresetKey = tree.getProperty ("preset", juce::String()).toString();
+    setCurrentPresetKey (tree.getProperty ("preset", juce::String()).toString());
     presetDirty = static_cast<bool> (tree.getProperty ("presetDirty", false));
 
     if (onPresetStateChanged)
