@@ -1,0 +1,127 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace nimbra::dsp
+{
+enum class FilterType : int32_t
+{
+    Ladder24 = 0,
+    Lowpass12 = 1,
+    Bandpass12 = 2,
+    Highpass12 = 3
+};
+
+// Memory of one channel's filter. The two structures keep separate fields, so
+// switching type mid-note resumes the other one from where it last was.
+struct FilterState
+{
+    float ic1 = 0.0f, ic2 = 0.0f;                     // state-variable integrators
+    float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f, s4 = 0.0f; // ladder one-pole stages
+};
+
+// Cubic soft clipper: slope 1 at 0, exactly +-1 at +-3 and flat beyond.
+inline float saturate (float u) noexcept
+{
+    u = std::clamp (u, -3.0f, 3.0f);
+    return u * (27.0f + u * u) / (27.0f + 9.0f * u * u);
+}
+
+// Prewarped integrator gain for a cutoff given as a MIDI note, at the voice rate.
+// Limited to 10 Hz below and 0.45 fs_os above, where tan is still well-behaved.
+float prewarp (float cutoffNote, float voiceRate) noexcept;
+
+// Everything that depends on the per-sample resonance and drive but not on the channel,
+// worked out once per sample and shared by the left and right filters.
+struct FilterFrame
+{
+    FilterType type = FilterType::Ladder24;
+    float g = 0.0f;           // prewarped coefficient
+    float drive = 1.0f;       // linear gain, at least 1
+    float trim = 1.0f;        // 1 / sqrt(drive), keeps loudness roughly level with drive
+    float k = 0.0f;           // feedback (ladder) or damping (state-variable)
+    // ladder
+    float stageGain = 0.0f;   // G = g / (1 + g)
+    float stageScale = 0.0f;  // c = 1 / (1 + g)
+    float inputGain = 0.0f;   // drive * (1 + k/2): makes up the pass-band loss of feedback
+    float loopScale = 0.0f;   // 1 / (1 + k G^4)
+    // state-variable
+    float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
+
+    static FilterFrame make (int32_t type, float g, float resonance, float drive) noexcept
+    {
+        FilterFrame f;
+        f.type = static_cast<FilterType> (type);
+        f.g = g;
+        f.drive = drive;
+        f.trim = 1.0f / std::sqrt (drive);
+        if (f.type == FilterType::Ladder24)
+        {
+            f.k = 4.0f * resonance;
+            f.stageGain = g / (1.0f + g);
+            f.stageScale = 1.0f / (1.0f + g);
+            const float g2 = f.stageGain * f.stageGain;
+            f.inputGain = drive * (1.0f + 0.5f * f.k);
+            f.loopScale = 1.0f / (1.0f + f.k * g2 * g2);
+        }
+        else
+        {
+            // Never quite 0 damping, so full resonance stays a narrow, stable peak.
+            f.k = 2.0f - 1.96f * resonance;
+            f.a1 = 1.0f / (1.0f + g * (g + f.k));
+            f.a2 = g * f.a1;
+            f.a3 = g * f.a2;
+        }
+        return f;
+    }
+};
+
+inline float processLadder (FilterState& s, const FilterFrame& f, float x) noexcept
+{
+    const float G = f.stageGain;
+    const float c = f.stageScale;
+    // Linear estimate of the loop output; the saturator goes on the solved input only.
+    const float feedback = c * s.s4 + G * c * s.s3 + G * G * c * s.s2 + G * G * G * c * s.s1;
+    const float u = (x * f.inputGain - f.k * feedback) * f.loopScale;
+    const float w = saturate (u);
+
+    auto stage = [G] (float& state, float in) noexcept
+    {
+        const float v = (in - state) * G;
+        const float y = state + v;
+        state = y + v;
+        return y;
+    };
+    const float y1 = stage (s.s1, w);
+    const float y2 = stage (s.s2, y1);
+    const float y3 = stage (s.s3, y2);
+    const float y4 = stage (s.s4, y3);
+    return y4 * f.trim;
+}
+
+inline float processStateVariable (FilterState& s, const FilterFrame& f, float x) noexcept
+{
+    const float xs = saturate (x * f.drive) * f.trim;
+    const float t = xs - s.ic2;
+    const float band = f.a1 * s.ic1 + f.a2 * t;
+    const float low = s.ic2 + f.a2 * s.ic1 + f.a3 * t;
+    s.ic1 = 2.0f * band - s.ic1;
+    s.ic2 = 2.0f * low - s.ic2;
+    switch (f.type)
+    {
+        case FilterType::Lowpass12: return low;
+        case FilterType::Bandpass12: return f.k * band; // unity gain at the centre
+        case FilterType::Highpass12: return xs - f.k * band - low;
+        case FilterType::Ladder24: break;
+    }
+    return 0.0f;
+}
+
+// One sample through one channel's filter.
+inline float processFilter (FilterState& s, const FilterFrame& f, float x) noexcept
+{
+    return f.type == FilterType::Ladder24 ? processLadder (s, f, x) : processStateVariable (s, f, x);
+}
+} // namespace nimbra::dsp

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "dsp/FastSine.h"
+#include "dsp/Random.h"
+
+#include <cstdint>
+
+namespace nimbra::dsp
+{
+enum class LfoWave : int32_t
+{
+    Sine = 0,
+    Triangle = 1,
+    Saw = 2,
+    Square = 3,
+    SampleHold = 4
+};
+
+// Value in -1..1 at phase p in [0, 1); held is the sample-and-hold level.
+inline float lfoShape (int32_t wave, float p, float held) noexcept
+{
+    switch (static_cast<LfoWave> (wave))
+    {
+        case LfoWave::Sine: return fastSine (p);
+        case LfoWave::Triangle: return 1.0f - 4.0f * (p < 0.5f ? 0.5f - p : p - 0.5f);
+        case LfoWave::Saw: return 1.0f - 2.0f * p;
+        case LfoWave::Square: return p < 0.5f ? 1.0f : -1.0f;
+        case LfoWave::SampleHold: return held;
+    }
+    return 0.0f;
+}
+
+// The free-running LFO shared by every voice while key retrigger is off. Lives as long
+// as the engine; reset does not restart it.
+struct EngineLfo
+{
+    static constexpr uint32_t initialSeed = 0xC0FFEE;
+
+    float phase = 0.0f; // cycles
+    float held = 0.0f;  // sample-and-hold level
+    XorShift32 rng = XorShift32::seeded (initialSeed);
+
+    // One sample at fs_os. Returns this sample's value; a new held level is first
+    // heard on the next sample.
+    float advance (int32_t wave, float rateHz, float voiceRate) noexcept
+    {
+        const float value = lfoShape (wave, phase, held);
+        phase += rateHz / voiceRate;
+        if (phase >= 1.0f)
+        {
+            phase -= 1.0f;
+            held = rng.nextBipolar();
+        }
+        return value;
+    }
+};
+
+// Each voice's own LFO, restarted by every note while key retrigger is on. It runs at
+// the voice's control rate (every fourth sample) and draws from the voice's generator.
+struct VoiceLfo
+{
+    float phase = 0.0f; // cycles
+    float held = 0.0f;
+
+    void restart (XorShift32& rng) noexcept
+    {
+        phase = 0.0f;
+        held = rng.nextBipolar();
+    }
+
+    float advanceControl (int32_t wave, float rateHz, float voiceRate, XorShift32& rng) noexcept
+    {
+        const float value = lfoShape (wave, phase, held);
+        phase += rateHz * 4.0f / voiceRate;
+        if (phase >= 1.0f)
+        {
+            phase -= 1.0f;
+            held = rng.nextBipolar();
+        }
+        return value;
+    }
+};
+} // namespace nimbra::dsp

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "dsp/EngineConstants.h"
+#include "dsp/Random.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+namespace nimbra::dsp
+{
+enum class Waveform : int32_t
+{
+    Saw = 0,
+    Square = 1,
+    Triangle = 2,
+    Sine = 3
+};
+
+struct StereoSample
+{
+    float left = 0.0f;
+    float right = 0.0f;
+};
+
+// Band-limiting residual for a step at phase 0, t the phase and dt the increment
+// (both in cycles). Needs dt < 0.5, which the increment cap guarantees.
+inline float polyBlep (float t, float dt) noexcept
+{
+    // One division serves both sides of the discontinuity; written as selects so the
+    // unison loop can be vectorised.
+    const bool afterStep = t < dt;
+    const bool beforeStep = t > 1.0f - dt;
+    const float x = (afterStep ? t : t - 1.0f) / dt;
+    const float rising = 2.0f * x - x * x - 1.0f;
+    const float falling = x * x + 2.0f * x + 1.0f;
+    return afterStep ? rising : (beforeStep ? falling : 0.0f);
+}
+
+// Up to eight detuned, stereo-spread copies of one waveform. Only the first `count`
+// entries are read or written; the rest keep what they held.
+struct UnisonOscillator
+{
+    static constexpr float maxIncrement = 0.49f; // below half a cycle, as polyBlep needs
+
+    alignas (32) std::array<float, maxUnison> phase {};       // cycles, 0 <= phase < 1
+    alignas (32) std::array<float, maxUnison> ratio { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
+    alignas (32) std::array<float, maxUnison> increment {};   // cycles per sample at fs_os
+    alignas (32) std::array<float, maxUnison> gainLeft { 0.99999994f };
+    alignas (32) std::array<float, maxUnison> gainRight { 0.99999994f };
+    int32_t count = 1;
+
+    // Once per chunk. detuneCents is the total width of the stack; spread 0..1.
+    void configure (int32_t unison, float detuneCents, float spread) noexcept;
+
+    // Every control step. inverseRate = 1 / fs_os.
+    void setFrequency (float frequencyHz, float inverseRate) noexcept
+    {
+        for (int k = 0; k < count; ++k)
+            increment[k] = std::fmin (maxIncrement, ratio[k] * frequencyHz * inverseRate);
+    }
+
+    // When a note starts on an idle voice. Random start phases keep a unison stack
+    // from attacking as one loud, phase-aligned copy.
+    void resetPhases (bool randomise, XorShift32& rng) noexcept
+    {
+        for (auto& p : phase)
+            p = randomise ? rng.nextUnit() : 0.0f;
+    }
+
+    // One sample at fs_os; width is the pulse width, already limited to 0.05..0.95.
+    StereoSample render (int32_t waveform, float width) noexcept
+    {
+        switch (static_cast<Waveform> (waveform))
+        {
+            case Waveform::Saw:
+                return renderShape ([] (float t, float dt) noexcept { return 2.0f * t - 1.0f - polyBlep (t, dt); });
+            case Waveform::Square:
+                return renderShape ([width] (float t, float dt) noexcept
+                {
+                    float t2 = t - width + 1.0f;
+                    t2 = t2 >= 1.0f ? t2 - 1.0f : t2;
+                    const float s = t < width ? 1.0f : -1.0f;
+                    // Subtracting 2 width - 1 removes the pulse's mean at every width.
+                    return s + polyBlep (t, dt) - polyBlep (t2, dt) - (2.0f * width - 1.0f);
+                });
+            case Waveform::Triangle:
+                return renderShape ([] (float t, float) noexcept { return 1.0f - 4.0f * std::fabs (t - 0.5f); });
+            case Waveform::Sine:
+                return renderShape ([] (float t, float) noexcept { return std::sin (6.2831855f * t); });
+        }
+        return {};
+    }
+
+private:
+    template <typename Shape>
+    StereoSample renderShape (Shape shape) noexcept
+    {
+        // Shapes and phase updates are independent per copy, so this loop vectorises;
+        // the stereo sum runs separately in index order.
+        alignas (32) float y[maxUnison];
+        const int n = count;
+        for (int k = 0; k < n; ++k)
+        {
+            const float t = phase[k];
+            const float dt = increment[k];
+            y[k] = shape (t, dt);
+            const float next = t + dt;
+            phase[k] = next >= 1.0f ? next - 1.0f : next;
+        }
+        StereoSample out;
+        for (int k = 0; k < n; ++k)
+        {
+            out.left += y[k] * gainLeft[k];
+            out.right += y[k] * gainRight[k];
+        }
+        return out;
+    }
+};
+} // namespace nimbra::dsp

@@ -1,0 +1,184 @@
+#include "dsp/Voice.h"
+
+#include "dsp/Noise.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nimbra::dsp
+{
+namespace
+{
+float noteToHz (float semitones) noexcept
+{
+    return 440.0f * std::exp2 ((semitones - 69.0f) * 0.0833333358f);
+}
+
+float transposition (const OscSettings& osc) noexcept
+{
+    return 12.0f * static_cast<float> (osc.octave) + static_cast<float> (osc.semitone) + 0.01f * osc.fine;
+}
+
+// Per-step glide factor: the one-pole covers all but e^-4 of the interval in the glide
+// time, applied once per control step of four samples.
+float glideFactor (float glideSeconds, float voiceRate) noexcept
+{
+    if (! (glideSeconds > 0.001f))
+        return 1.0f;
+    const float a = 1.0f - std::exp (-4.0f / (glideSeconds * voiceRate));
+    const float remain = 1.0f - a;
+    return 1.0f - remain * remain * remain * remain;
+}
+
+bool sourceRuns (const float* level, int n) noexcept
+{
+    return level[0] > Voice::sourceThreshold || level[n - 1] > Voice::sourceThreshold;
+}
+
+constexpr float minWidth = 0.05f;
+constexpr float maxWidth = 0.95f;
+} // namespace
+
+void Voice::start (uint8_t newNote, float newVelocity, float startPitch, uint64_t order, const EngineSettings& settings) noexcept
+{
+    note = newNote;
+    velocity = newVelocity;
+    startOrder = order;
+    gate = true;
+    sustained = false;
+    targetPitch = static_cast<float> (newNote);
+    pitch = startPitch;
+
+    if (! active)
+    {
+        // Oscillator 1 draws its phases before oscillator 2.
+        osc1.resetPhases (settings.osc1.unison > 1, rng);
+        osc2.resetPhases (settings.osc2.unison > 1, rng);
+        filterEnv.level = 0.0f;
+        sub.phase = 0.0f;
+        filterLeft = {};
+        filterRight = {};
+        ampEnv.stage = EnvStage::Idle;
+        ampEnv.level = 0.0f;
+    }
+
+    if (settings.lfoRetrigger)
+        lfo.restart (rng);
+
+    ampEnv.gate (true);
+    filterEnv.gate (true);
+    active = true;
+}
+
+void Voice::render (const EngineSettings& s, const ChunkControls& controls, float* mixLeft, float* mixRight,
+                    int n, float voiceRate) noexcept
+{
+    n = std::min (n, maxChunkVoiceSamples);
+    if (n <= 0)
+        return;
+
+    // Per chunk.
+    const float inverseRate = 1.0f / voiceRate;
+    osc1.configure (s.osc1.unison, s.osc1.detune, s.osc1.spread);
+    osc2.configure (s.osc2.unison, s.osc2.detune, s.osc2.spread);
+    ampEnv.configure (s.ampAttack, s.ampDecay, s.ampSustain, s.ampRelease, voiceRate);
+    filterEnv.configure (s.filterAttack, s.filterDecay, s.filterSustain, s.filterRelease, voiceRate);
+    const float glideStep = glideFactor (s.glide, voiceRate);
+
+    const float* cutoffNote = controls[ChunkControls::CutoffNote];
+    const float* resonance = controls[ChunkControls::Resonance];
+    const float* driveGain = controls[ChunkControls::DriveGain];
+    const float* level1 = controls[ChunkControls::Osc1Level];
+    const float* level2 = controls[ChunkControls::Osc2Level];
+    const float* subLevel = controls[ChunkControls::SubLevel];
+    const float* noiseLevel = controls[ChunkControls::NoiseLevel];
+    const float* width1 = controls[ChunkControls::Osc1Width];
+    const float* width2 = controls[ChunkControls::Osc2Width];
+    const float* bend = controls[ChunkControls::BendSemitones];
+    const float* modWheel = controls[ChunkControls::ModWheel];
+    const float* engineLfo = controls[ChunkControls::EngineLfo];
+
+    const bool runOsc1 = sourceRuns (level1, n);
+    const bool runOsc2 = sourceRuns (level2, n);
+    const bool runSub = sourceRuns (subLevel, n);
+    const bool runNoise = sourceRuns (noiseLevel, n);
+
+    const float offset1 = transposition (s.osc1);
+    const float offset2 = transposition (s.osc2);
+    const float noteValue = static_cast<float> (note);
+    const float cutoffOffset = s.keyTrack * (noteValue - 60.0f) + s.velocityToCutoff * velocity;
+    const float amplitude = (velocity * s.velocityToAmp + (1.0f - s.velocityToAmp)) * perVoiceGain;
+
+    FilterFrame frame;
+    float frameResonance = 0.0f;
+    bool frameValid = false;
+
+    for (int block = 0; block < n; block += controlInterval)
+    {
+        // Control step: these values hold for the next four samples.
+        pitch = pitch + (targetPitch - pitch) * glideStep;
+        const float lfoValue = s.lfoRetrigger ? lfo.advanceControl (s.lfoWave, s.lfoRate, voiceRate, rng)
+                                              : engineLfo[block];
+        const float played = pitch + bend[block] + (0.5f * modWheel[block] + s.lfoToPitch) * lfoValue;
+        const float f1 = noteToHz (played + offset1);
+        const float f2 = noteToHz (played + offset2);
+        osc1.setFrequency (f1, inverseRate);
+        osc2.setFrequency (f2, inverseRate);
+        const float subIncrement = f1 * 0.5f * inverseRate;
+        const float g = prewarp (cutoffNote[block] + cutoffOffset + s.filterEnvAmount * filterEnv.level
+                                     + s.lfoToCutoff * lfoValue,
+                                 voiceRate);
+        const float w1 = std::clamp (width1[block] + s.lfoToWidth * lfoValue, minWidth, maxWidth);
+        const float w2 = std::clamp (width2[block] + s.lfoToWidth * lfoValue, minWidth, maxWidth);
+
+        const int blockEnd = std::min (block + controlInterval, n);
+        for (int i = block; i < blockEnd; ++i)
+        {
+            float left = 0.0f;
+            float right = 0.0f;
+            if (runOsc1)
+            {
+                const StereoSample o = osc1.render (s.osc1.wave, w1);
+                left = o.left * level1[i];
+                right = o.right * level1[i];
+            }
+            if (runOsc2)
+            {
+                const StereoSample o = osc2.render (s.osc2.wave, w2);
+                left += o.left * level2[i];
+                right += o.right * level2[i];
+            }
+            float mono = 0.0f;
+            if (runSub)
+                mono = sub.render (subLevel[i], subIncrement);
+            else
+                sub.advance (subIncrement);
+            if (runNoise)
+                mono += noiseSample (rng, noiseLevel[i]);
+
+            filterEnv.step();
+            const float ampLevel = ampEnv.step();
+
+            // Resonance and drive are smoothed per sample, but usually settle; rebuild
+            // the divisions and the square root only when something moved.
+            if (! frameValid || g != frame.g || resonance[i] != frameResonance || driveGain[i] != frame.drive)
+            {
+                frame = FilterFrame::make (s.filterType, g, resonance[i], driveGain[i]);
+                frameResonance = resonance[i];
+                frameValid = true;
+            }
+            const float yLeft = processFilter (filterLeft, frame, left + mono);
+            const float yRight = processFilter (filterRight, frame, right + mono);
+            mixLeft[i] += yLeft * amplitude * ampLevel;
+            mixRight[i] += yRight * amplitude * ampLevel;
+        }
+    }
+
+    if (ampEnv.stage == EnvStage::Idle)
+    {
+        active = false;
+        gate = false;
+        sustained = false;
+    }
+}
+} // namespace nimbra::dsp

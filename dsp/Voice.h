@@ -1,0 +1,76 @@
+#pragma once
+
+// One sounding note: two unison oscillators, sub, noise, a stereo filter, two envelopes,
+// an LFO and the glided pitch, all in fixed storage.
+//
+// How the engine uses it:
+//  - owns std::array<Voice, maxVoices>; after construction seeds voice k with
+//    `voices[k].rng = XorShift32::seeded (Voice::initialSeed (k))` (reset reseeds from
+//    the old startOrder instead, then assigns a fresh Voice otherwise);
+//  - per chunk, fills a ChunkControls for n = 2 x host samples and, for every voice in
+//    index order whose `active` is set, calls `render (chunkSettings, controls,
+//    mixLeft, mixRight, n, voiceRate)`, which ADDS into the mix;
+//  - never starts or releases voices itself: NoteHandler does, through `start` and
+//    `release`.
+// A voice frees itself (active, gate and sustained false) at the end of the chunk in
+// which its amplitude envelope reaches Idle.
+
+#include "dsp/ChunkControls.h"
+#include "dsp/EngineSettings.h"
+#include "dsp/Envelope.h"
+#include "dsp/Filter.h"
+#include "dsp/Lfo.h"
+#include "dsp/Random.h"
+#include "dsp/SubOscillator.h"
+#include "dsp/UnisonOscillator.h"
+
+#include <cstdint>
+
+namespace nimbra::dsp
+{
+struct Voice
+{
+    static constexpr int controlInterval = 4; // pitch, cutoff and widths are updated every 4 samples at fs_os
+    static constexpr float perVoiceGain = 0.35f; // headroom for sixteen voices
+    static constexpr float sourceThreshold = 1e-5f; // a source below this at both chunk ends is skipped
+
+    bool active = false;
+    uint8_t note = 0;            // MIDI note number
+    float velocity = 0.0f;       // 0..1
+    uint64_t startOrder = 0;     // note-on counter value when last started; oldest is stolen first
+    bool gate = false;           // key held, or latched by the pedal
+    bool sustained = false;      // released while the pedal was down; always written with gate
+    float pitch = 60.0f;         // semitones, MIDI scale; moves by glide
+    float targetPitch = 60.0f;
+    UnisonOscillator osc1, osc2;
+    SubOscillator sub;
+    FilterState filterLeft, filterRight;
+    Envelope ampEnv, filterEnv;
+    VoiceLfo lfo;
+    XorShift32 rng;
+
+    // (k + 1) * golden-ratio constant, so the sixteen voices draw unrelated sequences.
+    static constexpr uint32_t initialSeed (int index) noexcept
+    {
+        return static_cast<uint32_t> (index + 1) * 0x9E3779B9u;
+    }
+
+    // Starts or re-triggers the voice. A voice that is still sounding keeps its phases,
+    // filter memories and envelope levels, so a re-trigger or steal never clicks.
+    void start (uint8_t newNote, float newVelocity, float startPitch, uint64_t order, const EngineSettings& settings) noexcept;
+
+    // Key up (or pedal up): both envelopes go to their release.
+    void release() noexcept
+    {
+        gate = false;
+        sustained = false;
+        ampEnv.gate (false);
+        filterEnv.gate (false);
+    }
+
+    // Adds n samples (n <= maxChunkVoiceSamples, at fs_os = voiceRate) into the mix.
+    // The settings are read once, at the start of the chunk.
+    void render (const EngineSettings& settings, const ChunkControls& controls, float* mixLeft, float* mixRight,
+                 int n, float voiceRate) noexcept;
+};
+} // namespace nimbra::dsp
