@@ -1,0 +1,84 @@
+#include "dsp/DelayLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace nimbra::dsp
+{
+namespace
+{
+// Pushes 1, 2, ..., count so a read of position p returns count + 1 - p.
+DelayLine rampedLine (int32_t maxDelay, int count)
+{
+    DelayLine line (maxDelay);
+    for (int k = 1; k <= count; ++k)
+        line.push (static_cast<float> (k));
+    return line;
+}
+
+TEST (DelayLine, LengthIsMaxDelayPlusFourWithAFloorOfFour)
+{
+    EXPECT_EQ (DelayLine (100).buffer.size(), 104u);
+    EXPECT_EQ (DelayLine (1).buffer.size(), 8u);
+    EXPECT_EQ (DelayLine (-5).buffer.size(), 8u);
+}
+
+TEST (DelayLine, IntegerReadsReturnPastSamplesAcrossTheWrap)
+{
+    // 50 pushes into a 14-slot line: the buffer has wrapped three times.
+    const auto line = rampedLine (10, 50);
+    for (int position = 2; position <= 11; ++position)
+        EXPECT_EQ (line.read (static_cast<float> (position)), static_cast<float> (51 - position)) << "position " << position;
+}
+
+TEST (DelayLine, HalfwayReadIsTheCatmullRomMidpoint)
+{
+    DelayLine line (16);
+    const float pushed[] = { 0.3f, -1.2f, 2.5f, 0.7f, -0.4f, 1.1f };
+    for (float x : pushed)
+        line.push (x);
+
+    // Positions 1..4 counted back from the newest sample.
+    const float p1 = 1.1f, p2 = -0.4f, p3 = 0.7f, p4 = 2.5f;
+    EXPECT_EQ (line.read (2.0f), p2);
+    EXPECT_NEAR (line.read (2.5f), (-p1 + 9.0f * p2 + 9.0f * p3 - p4) / 16.0f, 1e-6f);
+}
+
+TEST (DelayLine, ReadsOutsideTheLineAreHeldAtItsLimits)
+{
+    const auto line = rampedLine (10, 30); // N = 14, longest read 11
+    EXPECT_EQ (line.read (0.0f), line.read (2.0f));
+    EXPECT_EQ (line.read (-7.5f), line.read (2.0f));
+    EXPECT_EQ (line.read (1.99f), line.read (2.0f));
+    EXPECT_EQ (line.read (11.0f), 20.0f);
+    EXPECT_EQ (line.read (11.7f), 20.0f);
+    EXPECT_EQ (line.read (1.0e9f), 20.0f);
+    EXPECT_EQ (line.read (std::numeric_limits<float>::infinity()), 20.0f);
+    EXPECT_EQ (line.read (std::numeric_limits<float>::quiet_NaN()), line.read (2.0f));
+}
+
+TEST (DelayLine, ReadingBeforePushingDelaysByExactlyD)
+{
+    DelayLine line (64);
+    constexpr int delay = 37;
+    for (int n = 0; n < 3 * delay; ++n)
+    {
+        const float out = line.read (static_cast<float> (delay));
+        EXPECT_EQ (out, n == delay ? 1.0f : 0.0f) << "sample " << n;
+        line.push (n == 0 ? 1.0f : 0.0f);
+    }
+}
+
+TEST (DelayLine, ClearSilencesButKeepsTheWritePosition)
+{
+    auto line = rampedLine (10, 9);
+    const auto writeIndex = line.writeIndex;
+    line.clear();
+    EXPECT_EQ (line.writeIndex, writeIndex);
+    for (float x : line.buffer)
+        EXPECT_EQ (x, 0.0f);
+}
+} // namespace
+} // namespace nimbra::dsp

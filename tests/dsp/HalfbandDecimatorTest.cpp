@@ -1,0 +1,75 @@
+#include "dsp/HalfbandDecimator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numeric>
+
+namespace nimbra::dsp
+{
+namespace
+{
+// Magnitude response of the taps at a frequency given as a fraction of the voice rate.
+double magnitudeAt (const std::array<float, HalfbandDecimator::numTaps>& taps, double fraction)
+{
+    std::complex<double> sum;
+    for (int n = 0; n < HalfbandDecimator::numTaps; ++n)
+        sum += static_cast<double> (taps[static_cast<std::size_t> (n)]) * std::polar (1.0, -2.0 * 3.14159265358979 * fraction * n);
+    return std::abs (sum);
+}
+
+TEST (HalfbandDecimator, TapsAreASymmetricHalfBandSummingToOne)
+{
+    const auto taps = HalfbandDecimator::designCoefficients();
+    EXPECT_NEAR (std::accumulate (taps.begin(), taps.end(), 0.0), 1.0, 1e-6);
+    EXPECT_NEAR (taps[31], 0.5f, 1e-3f);
+    for (int n = 0; n < HalfbandDecimator::numTaps; ++n)
+    {
+        EXPECT_EQ (taps[static_cast<std::size_t> (n)], taps[static_cast<std::size_t> (62 - n)]) << "tap " << n;
+        const int offset = n - 31;
+        if (offset != 0 && offset % 2 == 0)
+            EXPECT_EQ (taps[static_cast<std::size_t> (n)], 0.0f) << "tap " << n;
+        else
+            EXPECT_NE (taps[static_cast<std::size_t> (n)], 0.0f) << "tap " << n;
+    }
+}
+
+TEST (HalfbandDecimator, PassesTheAudioBandAndRejectsWhatWouldAlias)
+{
+    const auto taps = HalfbandDecimator::designCoefficients();
+    EXPECT_NEAR (magnitudeAt (taps, 0.1), 1.0, 1e-3);  // 9.6 kHz at a 48 kHz host
+    EXPECT_NEAR (magnitudeAt (taps, 0.25), 0.5, 1e-3); // host Nyquist: half-band point
+    EXPECT_LT (magnitudeAt (taps, 0.35), 1e-3);        // would fold to 14.4 kHz: -60 dB or more
+    EXPECT_LT (magnitudeAt (taps, 0.5), 1e-3);
+}
+
+TEST (HalfbandDecimator, ConstantOnePassesAtUnityOnceTheHistoryIsFull)
+{
+    HalfbandDecimator decimator;
+    float out = 0.0f;
+    for (int n = 0; n < 40; ++n)
+        out = decimator.process (1.0f, 1.0f);
+    EXPECT_NEAR (out, 1.0f, 1e-6f);
+
+    decimator.clear();
+    EXPECT_EQ (decimator.index, 0);
+    EXPECT_EQ (decimator.process (0.0f, 0.0f), 0.0f);
+}
+
+TEST (HalfbandDecimator, EvenSamplesMeetOnlyTheCentreTapAndOddSamplesTheRest)
+{
+    // Tap 62 weighs the newest sample. An impulse sent as the first odd sample is
+    // 2k samples old at output k, one sent as the first even sample 2k + 1.
+    const auto taps = HalfbandDecimator::designCoefficients();
+    HalfbandDecimator oddImpulse, evenImpulse;
+    for (int k = 0; k < 32; ++k)
+    {
+        const float first = k == 0 ? 1.0f : 0.0f;
+        EXPECT_EQ (oddImpulse.process (0.0f, first), taps[static_cast<std::size_t> (62 - 2 * k)]) << "output " << k;
+        EXPECT_EQ (evenImpulse.process (first, 0.0f), k == 15 ? taps[31] : 0.0f) << "output " << k;
+    }
+}
+
+} // namespace
+} // namespace nimbra::dsp
