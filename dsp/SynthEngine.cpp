@@ -1,0 +1,192 @@
+#include "dsp/SynthEngine.h"
+
+#include "dsp/SoftLimit.h"
+
+#include <cmath>
+#include <new>
+
+namespace nimbra::dsp
+{
+namespace
+{
+// Time constants in seconds: fast enough to follow a knob, slow enough not to zipper.
+constexpr float voiceSmoothingSeconds = 0.008f;
+constexpr float mixSmoothingSeconds = 0.015f;
+constexpr float delayTimeSmoothingSeconds = 0.12f; // slides like tape when dl_time moves
+constexpr float reverbSizeSmoothingSeconds = 0.2f;
+
+constexpr uint32_t resetSeedMask = 0x51ED270Bu;
+
+float decibelsToGain (float decibels) noexcept
+{
+    return std::pow (10.0f, decibels * 0.05f);
+}
+} // namespace
+
+std::unique_ptr<SynthEngine> SynthEngine::create (double sampleRateHz)
+{
+    if (! std::isfinite (sampleRateHz) || sampleRateHz < minSampleRate || sampleRateHz > maxSampleRate)
+        return nullptr;
+    try
+    {
+        return std::make_unique<SynthEngine> (static_cast<float> (sampleRateHz));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+SynthEngine::SynthEngine (float sampleRateHz)
+    : sampleRate (sampleRateHz),
+      voiceRate (static_cast<float> (oversampling) * sampleRateHz),
+      chorus (sampleRateHz),
+      delay (sampleRateHz),
+      reverb (sampleRateHz)
+{
+    for (int k = 0; k < maxVoices; ++k)
+        voices[static_cast<std::size_t> (k)].rng = XorShift32::seeded (Voice::initialSeed (k));
+
+    for (int k = 0; k < smoothedCount; ++k)
+    {
+        const bool voiceRateValue = k <= ModWheel;
+        float seconds = voiceRateValue ? voiceSmoothingSeconds : mixSmoothingSeconds;
+        if (k == DelayTimeSamples)
+            seconds = delayTimeSmoothingSeconds;
+        else if (k == ReverbSize)
+            seconds = reverbSizeSmoothingSeconds;
+        smoothers[static_cast<std::size_t> (k)].coefficient
+            = Smoother::coefficientFor (seconds, voiceRateValue ? voiceRate : sampleRate);
+    }
+
+    // Start from the built-in defaults; a preparation's snapshot then moves only targets.
+    setTargets (settings);
+    for (auto& smoother : smoothers)
+        smoother.snapToTarget();
+}
+
+void SynthEngine::setTargets (const EngineSettings& s) noexcept
+{
+    const auto target = [this] (Smoothed index, float value) noexcept { smoothers[static_cast<std::size_t> (index)].target = value; };
+    target (CutoffNote, 12.0f * std::log2 (std::max (1.0f, s.cutoff) / 440.0f) + 69.0f);
+    target (Resonance, std::clamp (s.resonance, 0.0f, 1.0f));
+    target (DriveGain, decibelsToGain (s.drive));
+    target (Osc1Level, s.osc1.level);
+    target (Osc2Level, s.osc2.level);
+    target (SubLevel, s.sub);
+    target (NoiseLevel, s.noise);
+    target (Osc1Width, std::clamp (s.osc1.pulseWidth, 0.05f, 0.95f));
+    target (Osc2Width, std::clamp (s.osc2.pulseWidth, 0.05f, 0.95f));
+    target (BendSemitones, notes.bendNormalised * s.bendRange);
+    target (MasterGain, decibelsToGain (s.master));
+    target (ChorusMix, s.chorusMix);
+    target (DelayMix, s.delayMix);
+    target (DelayTimeSamples, s.delayTime * 0.001f * sampleRate);
+    target (ReverbMix, s.reverbMix);
+    target (ReverbSize, s.reverbSize);
+}
+
+void SynthEngine::applySnapshot (const EngineSettings& snapshot) noexcept
+{
+    settings = snapshot;
+    setTargets (settings);
+}
+
+void SynthEngine::reset() noexcept
+{
+    for (auto& voice : voices)
+    {
+        // Reseeding from the last note keeps a reset from replaying the same unison phases.
+        const auto seed = static_cast<uint32_t> (voice.startOrder) ^ resetSeedMask;
+        voice = Voice {};
+        voice.rng = XorShift32::seeded (seed);
+    }
+    notes.reset();
+
+    decimatorLeft.clear();
+    decimatorRight.clear();
+    chorus.clear();
+    delay.clear();
+    reverb.clear();
+
+    for (auto& smoother : smoothers)
+        smoother.snapToTarget();
+}
+
+void SynthEngine::processBlock (const EngineSettings& snapshot, float* left, float* right, int numSamples,
+                                std::span<const MidiEvent> events) noexcept
+{
+    std::size_t next = 0;
+    processBlock (snapshot, left, right, numSamples, [&events, &next] (MidiEvent& event) noexcept
+    {
+        if (next == events.size())
+            return false;
+        event = events[next++];
+        return true;
+    });
+}
+
+void SynthEngine::handleMidi (const MidiEvent& event) noexcept
+{
+    notes.handleMidi (event.bytes, event.size, voices, settings, smoothers[BendSemitones], smoothers[ModWheel]);
+}
+
+void SynthEngine::renderChunk (float* left, float* right, int n) noexcept
+{
+    if (n <= 0)
+        return;
+    n = std::min (n, maxChunkHostSamples);
+    const int voiceSamples = oversampling * n;
+
+    // Control arrays. Local copies let the eleven independent smoothers step side by
+    // side instead of reloading through the stores into the arrays.
+    constexpr int voiceSmoothed = ChunkControls::smoothedCount;
+    std::array<Smoother, voiceSmoothed> local;
+    std::copy_n (smoothers.begin(), voiceSmoothed, local.begin());
+    for (int j = 0; j < voiceSamples; ++j)
+    {
+        for (int k = 0; k < voiceSmoothed; ++k)
+            controls.values[k][j] = local[static_cast<std::size_t> (k)].step();
+        controls.values[ChunkControls::EngineLfo][j] = lfo.advance (settings.lfoWave, settings.lfoRate, voiceRate);
+    }
+    std::copy_n (local.begin(), voiceSmoothed, smoothers.begin());
+
+    std::fill_n (mixLeft.begin(), voiceSamples, 0.0f);
+    std::fill_n (mixRight.begin(), voiceSamples, 0.0f);
+    for (auto& voice : voices)
+        if (voice.active)
+            voice.render (settings, controls, mixLeft.data(), mixRight.data(), voiceSamples, voiceRate);
+
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] = decimatorLeft.process (mixLeft[static_cast<std::size_t> (2 * i)], mixLeft[static_cast<std::size_t> (2 * i + 1)]);
+        right[i] = decimatorRight.process (mixRight[static_cast<std::size_t> (2 * i)], mixRight[static_cast<std::size_t> (2 * i + 1)]);
+    }
+
+    reverb.configure (smoothers[ReverbSize].current, settings.reverbDecay, settings.reverbDamping);
+    renderEffects (left, right, n);
+}
+
+void SynthEngine::renderEffects (float* left, float* right, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        float l = left[i];
+        float r = right[i];
+
+        const float master = smoothers[MasterGain].step();
+        const float chorusMix = smoothers[ChorusMix].step();
+        const float delayMix = smoothers[DelayMix].step();
+        const float delayTime = smoothers[DelayTimeSamples].step();
+        const float reverbMix = smoothers[ReverbMix].step();
+        smoothers[ReverbSize].step(); // read by the reverb once per chunk
+
+        chorus.process (l, r, chorusMix, settings.chorusRate, settings.chorusDepth);
+        delay.process (l, r, delayTime, delayMix, settings.delayFeedback);
+        reverb.process (l, r, reverbMix);
+
+        left[i] = softLimit (master * l);
+        right[i] = softLimit (master * r);
+    }
+}
+} // namespace nimbra::dsp

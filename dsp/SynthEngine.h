@@ -1,0 +1,142 @@
+#pragma once
+
+#include "dsp/ChunkControls.h"
+#include "dsp/Chorus.h"
+#include "dsp/EngineConstants.h"
+#include "dsp/EngineSettings.h"
+#include "dsp/HalfbandDecimator.h"
+#include "dsp/Lfo.h"
+#include "dsp/MidiEvent.h"
+#include "dsp/NoteHandler.h"
+#include "dsp/Reverb.h"
+#include "dsp/Smoother.h"
+#include "dsp/StereoDelay.h"
+#include "dsp/Voice.h"
+
+#include <algorithm>
+#include <array>
+#include <type_traits>
+#include <memory>
+#include <span>
+
+namespace nimbra::dsp
+{
+// The whole synthesizer for one host sample rate: sixteen voices at twice the rate,
+// note handling, smoothed parameters, a 2:1 decimator and the effect chain.
+// Built off the audio thread by create(); everything after that (processBlock, reset,
+// applySnapshot) runs on the audio thread without allocating, locking or throwing.
+struct SynthEngine
+{
+    // The seventeen smoothed values, in engine order. 0..10 step at the voice rate and
+    // feed the chunk's control arrays; 11..16 step at the host rate in the effect loop.
+    enum Smoothed : int
+    {
+        CutoffNote = 0,
+        Resonance,
+        DriveGain,
+        Osc1Level,
+        Osc2Level,
+        SubLevel,
+        NoiseLevel,
+        Osc1Width,
+        Osc2Width,
+        BendSemitones,
+        ModWheel,
+        MasterGain,
+        ChorusMix,
+        DelayMix,
+        DelayTimeSamples,
+        ReverbMix,
+        ReverbSize,
+        smoothedCount
+    };
+
+    static constexpr float minSampleRate = 8000.0f;
+    static constexpr float maxSampleRate = 768000.0f;
+
+    // Null for a rate the engine cannot run at (not finite, or outside the limits above).
+    static std::unique_ptr<SynthEngine> create (double sampleRateHz);
+
+    explicit SynthEngine (float sampleRateHz);
+
+    // Silence with parameters snapped to their targets. Write indices, the chorus
+    // phase and the engine LFO carry on; voices are reseeded from their last note.
+    void reset() noexcept;
+
+    // Copies a parameter snapshot and moves the smoother targets; currents glide there.
+    void applySnapshot (const EngineSettings& snapshot) noexcept;
+
+    // One host block. nextEvent (MidiEvent&) -> bool yields the block's events in
+    // buffer order and false when there are none left; each is handled at its exact
+    // sample, between chunks of at most maxChunkHostSamples.
+    template <typename NextEvent>
+        requires std::is_invocable_r_v<bool, NextEvent&, MidiEvent&>
+    void processBlock (const EngineSettings& snapshot, float* left, float* right, int numSamples,
+                       NextEvent&& nextEvent) noexcept
+    {
+        applySnapshot (snapshot);
+        const int n = std::max (0, numSamples);
+        int position = 0;
+        MidiEvent event;
+        while (nextEvent (event))
+        {
+            const int eventPosition = std::clamp (event.samplePosition, 0, n);
+            if (eventPosition > position)
+            {
+                renderSpan (left, right, position, eventPosition);
+                position = eventPosition;
+            }
+            handleMidi (event);
+        }
+        renderSpan (left, right, position, n);
+    }
+
+    void processBlock (const EngineSettings& snapshot, float* left, float* right, int numSamples,
+                       std::span<const MidiEvent> events) noexcept;
+
+    // Renders n host samples (1..maxChunkHostSamples) in place into the outputs.
+    void renderChunk (float* left, float* right, int n) noexcept;
+
+    void handleMidi (const MidiEvent& event) noexcept;
+
+    // Rates.
+    float sampleRate;
+    float voiceRate;
+
+    // Latest snapshot.
+    EngineSettings settings;
+
+    // Voices and the note state that drives them.
+    std::array<Voice, maxVoices> voices;
+    NoteHandler notes;
+
+    // Smoothing and the per-chunk control arrays.
+    std::array<Smoother, smoothedCount> smoothers;
+    EngineLfo lfo;
+    ChunkControls controls;
+    alignas (32) std::array<float, maxChunkVoiceSamples> mixLeft {};
+    alignas (32) std::array<float, maxChunkVoiceSamples> mixRight {};
+
+    // Host-rate chain.
+    HalfbandDecimator decimatorLeft, decimatorRight;
+    Chorus chorus;
+    StereoDelay delay;
+    Reverb reverb;
+
+private:
+    void renderSpan (float* left, float* right, int from, int to) noexcept
+    {
+        for (int start = from; start < to; start += maxChunkHostSamples)
+        {
+            const int length = std::min (maxChunkHostSamples, to - start);
+            renderChunk (left + start, right + start, length);
+        }
+    }
+
+    void setTargets (const EngineSettings& snapshot) noexcept;
+    void renderEffects (float* left, float* right, int n) noexcept;
+};
+
+static_assert (static_cast<int> (SynthEngine::BendSemitones) == static_cast<int> (ChunkControls::BendSemitones));
+static_assert (static_cast<int> (SynthEngine::ModWheel) + 1 == ChunkControls::smoothedCount);
+} // namespace nimbra::dsp

@@ -1,0 +1,340 @@
+#include "dsp/SynthEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace nimbra::dsp
+{
+namespace
+{
+constexpr float rate = 48000.0f;
+
+struct Audio
+{
+    std::vector<float> left, right;
+
+    float peak() const
+    {
+        float p = 0.0f;
+        for (std::size_t i = 0; i < left.size(); ++i)
+            p = std::max ({ p, std::abs (left[i]), std::abs (right[i]) });
+        return p;
+    }
+};
+
+struct Message
+{
+    int position;
+    std::array<uint8_t, 3> bytes;
+};
+
+Message noteOn (int position, uint8_t note, uint8_t velocity = 100) { return { position, { 0x90, note, velocity } }; }
+Message noteOff (int position, uint8_t note) { return { position, { 0x80, note, 0 } }; }
+
+// Renders one block and appends it to out.
+void renderBlock (SynthEngine& engine, const EngineSettings& settings, int n, const std::vector<Message>& messages, Audio& out)
+{
+    std::vector<MidiEvent> events;
+    for (const auto& m : messages)
+        events.push_back ({ m.position, m.bytes.data(), 3 });
+    std::vector<float> left (static_cast<std::size_t> (std::max (n, 0))), right (left.size());
+    engine.processBlock (settings, left.data(), right.data(), n, events);
+    out.left.insert (out.left.end(), left.begin(), left.end());
+    out.right.insert (out.right.end(), right.begin(), right.end());
+}
+
+EngineSettings dryVoices()
+{
+    EngineSettings s;
+    s.chorusMix = 0.0f;
+    s.delayMix = 0.0f;
+    s.reverbMix = 0.0f;
+    return s;
+}
+
+// A prepared engine whose smoothed values already sit at the settings.
+std::unique_ptr<SynthEngine> settledEngine (const EngineSettings& settings)
+{
+    auto engine = SynthEngine::create (rate);
+    engine->applySnapshot (settings);
+    engine->reset();
+    return engine;
+}
+
+void expectSameSamples (const std::vector<float>& actual, std::size_t actualOffset, const std::vector<float>& expected,
+                        std::size_t count)
+{
+    for (std::size_t k = 0; k < count; ++k)
+        ASSERT_EQ (actual[actualOffset + k], expected[k]) << "sample " << k << " after the note";
+}
+
+TEST (SynthEngine, CreateRefusesUnusableRates)
+{
+    for (double bad : { 0.0, -48000.0, 100.0, 1.0e9, std::numeric_limits<double>::quiet_NaN(),
+                        std::numeric_limits<double>::infinity() })
+        EXPECT_EQ (SynthEngine::create (bad), nullptr) << bad;
+    for (double good : { 8000.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        const auto engine = SynthEngine::create (good);
+        ASSERT_NE (engine, nullptr) << good;
+        EXPECT_EQ (engine->voiceRate, 2.0f * static_cast<float> (good));
+    }
+}
+
+TEST (SynthEngine, BlockIsRenderedInChunksOfAtMostThirtyTwoSamples)
+{
+    // Gliding reverb size and a moving filter envelope make the chunk boundaries audible.
+    EngineSettings settings;
+    settings.reverbSize = 2.0f;
+    settings.reverbMix = 1.0f;
+    auto byBlock = SynthEngine::create (rate), byChunks = SynthEngine::create (rate), byOtherChunks = SynthEngine::create (rate);
+    Audio ignored;
+    for (auto* engine : { byBlock.get(), byChunks.get(), byOtherChunks.get() })
+        renderBlock (*engine, settings, 0, { noteOn (0, 57), noteOn (0, 64) }, ignored);
+
+    Audio block, chunks, otherChunks;
+    for (int repeat = 0; repeat < 40; ++repeat)
+    {
+        renderBlock (*byBlock, settings, 100, {}, block);
+
+        const auto renderIn = [&settings] (SynthEngine& engine, std::initializer_list<int> sizes, Audio& out)
+        {
+            engine.applySnapshot (settings);
+            for (int size : sizes)
+            {
+                std::vector<float> l (static_cast<std::size_t> (size)), r (l.size());
+                engine.renderChunk (l.data(), r.data(), size);
+                out.left.insert (out.left.end(), l.begin(), l.end());
+                out.right.insert (out.right.end(), r.begin(), r.end());
+            }
+        };
+        renderIn (*byChunks, { 32, 32, 32, 4 }, chunks);
+        renderIn (*byOtherChunks, { 25, 25, 25, 25 }, otherChunks);
+    }
+    EXPECT_EQ (block.left, chunks.left);
+    EXPECT_EQ (block.right, chunks.right);
+    EXPECT_NE (block.left, otherChunks.left);
+}
+
+TEST (SynthEngine, NoteOnSoundsFromItsSample)
+{
+    const auto settings = dryVoices();
+    auto atZero = settledEngine (settings);
+    Audio reference;
+    renderBlock (*atZero, settings, 64, { noteOn (0, 60) }, reference);
+    renderBlock (*atZero, settings, 64, {}, reference);
+    ASSERT_GT (reference.peak(), 0.01f);
+
+    struct Case
+    {
+        const char* name;
+        int firstBlock;   // samples in the block carrying the note-on
+        int position;     // the event's position in it
+        std::size_t heardAt;
+    };
+    const Case cases[] = {
+        { "inside the block", 64, 10, 10 },
+        { "before the block", 64, -5, 0 },
+        { "beyond the block", 64, 1000, 64 },
+        { "in an empty block", 0, 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto engine = settledEngine (settings);
+        Audio out;
+        renderBlock (*engine, settings, c.firstBlock, { noteOn (c.position, 60) }, out);
+        renderBlock (*engine, settings, 64, {}, out);
+        renderBlock (*engine, settings, 64, {}, out);
+        for (std::size_t k = 0; k < c.heardAt; ++k)
+            ASSERT_EQ (out.left[k], 0.0f) << "sample " << k;
+        expectSameSamples (out.left, c.heardAt, reference.left, 118);
+        expectSameSamples (out.right, c.heardAt, reference.right, 118);
+    }
+}
+
+TEST (SynthEngine, LoudChordAtPlusTwelveDecibelsStaysWithinOne)
+{
+    EngineSettings settings;
+    settings.master = 12.0f;
+    settings.chorusMix = 1.0f;
+    settings.delayMix = 1.0f;
+    settings.delayFeedback = 0.95f;
+    settings.reverbMix = 1.0f;
+    settings.osc1.unison = 8;
+    settings.osc2.unison = 8;
+    settings.sub = 1.0f;
+    settings.noise = 1.0f;
+    auto engine = settledEngine (settings);
+
+    std::vector<Message> chord;
+    for (uint8_t note = 36; note < 36 + 16 * 3; note += 3)
+        chord.push_back (noteOn (0, note, 127));
+    Audio out;
+    renderBlock (*engine, settings, 512, chord, out);
+    for (int block = 0; block < 180; ++block)
+        renderBlock (*engine, settings, 512, {}, out);
+
+    EXPECT_LE (out.peak(), 1.0f);
+    EXPECT_GT (out.peak(), 0.95f); // the clipper really was at work
+}
+
+TEST (SynthEngine, ApplySnapshotConvertsTargetsToEngineUnits)
+{
+    auto engine = SynthEngine::create (rate);
+    EngineSettings s;
+    s.cutoff = 20.0f;
+    s.osc1.pulseWidth = 0.0f;
+    s.osc2.pulseWidth = 1.0f;
+    s.drive = 20.0f;
+    s.master = -6.0f;
+    s.delayTime = 2000.0f;
+    s.bendRange = 7.0f;
+    engine->notes.bendNormalised = -0.5f;
+    engine->applySnapshot (s);
+
+    const auto target = [&engine] (SynthEngine::Smoothed k) { return engine->smoothers[static_cast<std::size_t> (k)].target; };
+    EXPECT_NEAR (target (SynthEngine::CutoffNote), 15.49f, 0.01f);
+    EXPECT_FLOAT_EQ (target (SynthEngine::Osc1Width), 0.05f);
+    EXPECT_FLOAT_EQ (target (SynthEngine::Osc2Width), 0.95f);
+    EXPECT_NEAR (target (SynthEngine::DriveGain), 10.0f, 1e-4f);
+    EXPECT_NEAR (target (SynthEngine::MasterGain), 0.501187f, 1e-5f);
+    EXPECT_FLOAT_EQ (target (SynthEngine::DelayTimeSamples), 2.0f * rate);
+    EXPECT_FLOAT_EQ (target (SynthEngine::BendSemitones), -3.5f);
+
+    s.cutoff = 20000.0f;
+    engine->applySnapshot (s);
+    EXPECT_NEAR (target (SynthEngine::CutoffNote), 135.08f, 0.01f);
+}
+
+TEST (SynthEngine, EachSmoothedValueCoversSixtyThreePercentInItsTimeConstant)
+{
+    struct Case
+    {
+        SynthEngine::Smoothed index;
+        float seconds;
+    };
+    const Case cases[] = {
+        { SynthEngine::CutoffNote, 0.008f }, { SynthEngine::Resonance, 0.008f },  { SynthEngine::DriveGain, 0.008f },
+        { SynthEngine::Osc1Level, 0.008f },  { SynthEngine::Osc2Level, 0.008f },  { SynthEngine::SubLevel, 0.008f },
+        { SynthEngine::NoiseLevel, 0.008f }, { SynthEngine::Osc1Width, 0.008f },  { SynthEngine::Osc2Width, 0.008f },
+        { SynthEngine::BendSemitones, 0.008f }, { SynthEngine::ModWheel, 0.008f }, { SynthEngine::MasterGain, 0.015f },
+        { SynthEngine::ChorusMix, 0.015f },  { SynthEngine::DelayMix, 0.015f },   { SynthEngine::DelayTimeSamples, 0.12f },
+        { SynthEngine::ReverbMix, 0.015f },  { SynthEngine::ReverbSize, 0.2f },
+    };
+    for (const auto& c : cases)
+    {
+        auto engine = SynthEngine::create (rate);
+        auto& smoother = engine->smoothers[static_cast<std::size_t> (c.index)];
+        const float start = smoother.current;
+        const float jump = std::max (1.0f, start); // well above the float resolution of the value
+        smoother.target = start + jump;
+        const auto hostSamples = static_cast<int> (std::lround (c.seconds * rate));
+        float l = 0.0f, r = 0.0f;
+        for (int i = 0; i < hostSamples; ++i)
+            engine->renderChunk (&l, &r, 1);
+        EXPECT_NEAR ((smoother.current - start) / jump, 1.0f - std::exp (-1.0f), 0.005f) << "smoothed value " << c.index;
+    }
+}
+
+TEST (SynthEngine, DelayTimeSlidesFromItsDefaultAfterPreparation)
+{
+    auto engine = SynthEngine::create (rate);
+    EngineSettings settings;
+    settings.delayTime = 2000.0f;
+    Audio out;
+    renderBlock (*engine, settings, 0, {}, out);
+    auto& delayTime = engine->smoothers[SynthEngine::DelayTimeSamples];
+    EXPECT_FLOAT_EQ (delayTime.current, 0.375f * rate);
+    EXPECT_FLOAT_EQ (delayTime.target, 2.0f * rate);
+
+    renderBlock (*engine, settings, static_cast<int> (0.12f * rate), {}, out);
+    EXPECT_NEAR (delayTime.current / rate, 0.375f + (2.0f - 0.375f) * (1.0f - std::exp (-1.0f)), 0.01f);
+    for (int block = 0; block < 20; ++block)
+        renderBlock (*engine, settings, 4800, {}, out);
+    // Steps below half a float ulp of ~96000 stall the last few samples of the slide.
+    EXPECT_NEAR (delayTime.current, 2.0f * rate, 0.001f * rate);
+}
+
+TEST (SynthEngine, ResetSilencesEverythingAndSnapsSmoothedValues)
+{
+    EngineSettings loud;
+    loud.reverbMix = 1.0f;
+    loud.delayMix = 1.0f;
+    loud.chorusMix = 1.0f;
+    auto engine = SynthEngine::create (rate);
+    Audio out;
+    renderBlock (*engine, loud, 480, { noteOn (0, 60), noteOn (0, 67), noteOn (5, 72) }, out);
+    for (int block = 0; block < 20; ++block)
+        renderBlock (*engine, loud, 480, {}, out);
+    ASSERT_GT (out.peak(), 0.01f);
+
+    std::array<uint64_t, maxVoices> orders {};
+    for (std::size_t k = 0; k < orders.size(); ++k)
+        orders[k] = engine->voices[k].startOrder;
+    const float lfoPhase = engine->lfo.phase;
+    const auto counter = engine->notes.noteCounter;
+
+    EngineSettings changed = loud;
+    changed.master = -6.0f;
+    changed.cutoff = 500.0f;
+    engine->applySnapshot (changed);
+    engine->reset();
+
+    for (const auto& smoother : engine->smoothers)
+        EXPECT_EQ (smoother.current, smoother.target);
+    for (std::size_t k = 0; k < orders.size(); ++k)
+    {
+        EXPECT_FALSE (engine->voices[k].active);
+        EXPECT_EQ (engine->voices[k].rng.state, XorShift32::seeded (static_cast<uint32_t> (orders[k]) ^ 0x51ED270Bu).state) << "voice " << k;
+    }
+    EXPECT_EQ (engine->lfo.phase, lfoPhase);
+    EXPECT_EQ (engine->notes.noteCounter, counter);
+
+    Audio after;
+    for (int block = 0; block < 100; ++block)
+        renderBlock (*engine, changed, 480, {}, after);
+    EXPECT_EQ (after.peak(), 0.0f);
+}
+
+TEST (SynthEngine, EveryNewEngineStartsFromTheSameSeedsButResetDoesNot)
+{
+    const auto settings = dryVoices(); // osc 1 has five unison copies: random start phases
+    const auto play = [&settings] (SynthEngine& engine)
+    {
+        Audio out;
+        renderBlock (engine, settings, 256, { noteOn (0, 60) }, out);
+        renderBlock (engine, settings, 256, { noteOff (0, 60) }, out);
+        return out;
+    };
+
+    auto first = SynthEngine::create (rate);
+    EXPECT_EQ (first->lfo.phase, 0.0f);
+    EXPECT_EQ (first->lfo.rng.state, 0xC0FFEEu);
+    for (int k = 0; k < maxVoices; ++k)
+        EXPECT_EQ (first->voices[static_cast<std::size_t> (k)].rng.state, Voice::initialSeed (k));
+
+    const auto fresh = play (*first);
+    auto second = SynthEngine::create (rate);
+    EXPECT_EQ (play (*second).left, fresh.left);
+
+    second->reset();
+    EXPECT_NE (play (*second).left, fresh.left);
+}
+
+TEST (SynthEngine, RenderChunkToleratesOutOfRangeLengths)
+{
+    auto engine = SynthEngine::create (rate);
+    std::vector<float> l (64, 0.5f), r (64, 0.5f);
+    engine->renderChunk (l.data(), r.data(), 0);
+    engine->renderChunk (l.data(), r.data(), -7);
+    EXPECT_EQ (l[0], 0.5f);
+    engine->renderChunk (l.data(), r.data(), 1000); // held at one chunk
+    EXPECT_EQ (l[32], 0.5f);
+    EXPECT_EQ (l[31], 0.0f);
+}
+} // namespace
+} // namespace nimbra::dsp
