@@ -1,0 +1,11 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace nimbra::presets
+{
+// Writes UTF-8 text to a temporary file beside the target, then renames it over
+// the target, so a reader sees either the old file or the whole new one. On any
+// failure the target is untouched and the temporary file is removed.
+bool replaceFileAtomically (const juce::File& target, const juce::String& text);
+} // namespace nimbra::presets

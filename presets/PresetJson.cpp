@@ -1,0 +1,62 @@
+// The preset object shared by the factory document and the user files.
+#include "presets/PresetLibrary.h"
+
+namespace nimbra::presets
+{
+namespace
+{
+bool isNumberOrBoolean (const juce::var& value)
+{
+    return value.isInt() || value.isInt64() || value.isDouble() || value.isBool();
+}
+} // namespace
+
+std::optional<Preset> PresetLibrary::parsePreset (const juce::var& json)
+{
+    if (! json.isObject())
+        return std::nullopt;
+
+    const auto name = json["name"].toString().trim();
+    const auto category = categoryFromText (json["category"].toString());
+    if (name.isEmpty() || ! category.has_value())
+        return std::nullopt;
+
+    Preset preset;
+    preset.name = name;
+    preset.category = *category;
+    preset.description = json["description"].toString();
+
+    if (const auto* tags = json["tags"].getArray())
+        for (const auto& tag : *tags)
+            if (tag.isString())
+                preset.tags.push_back (tag.toString());
+
+    if (auto* params = json["params"].getDynamicObject())
+        for (const auto& member : params->getProperties())
+            if (isNumberOrBoolean (member.value))
+                preset.params[member.name.toString()] = static_cast<float> (static_cast<double> (member.value));
+
+    return preset;
+}
+
+// Members in the order readers and diffs expect: name, category, tags,
+// description, params (by ascending ID).
+juce::var PresetLibrary::toJson (const Preset& preset)
+{
+    juce::Array<juce::var> tags;
+    for (const auto& tag : preset.tags)
+        tags.add (tag);
+
+    auto params = std::make_unique<juce::DynamicObject>();
+    for (const auto& [id, value] : preset.params)
+        params->setProperty (id, static_cast<double> (value));
+
+    auto object = std::make_unique<juce::DynamicObject>();
+    object->setProperty ("name", preset.name);
+    object->setProperty ("category", juce::String (categoryName (preset.category)));
+    object->setProperty ("tags", tags);
+    object->setProperty ("description", preset.description);
+    object->setProperty ("params", juce::var (params.release()));
+    return juce::var (object.release());
+}
+} // namespace nimbra::presets

@@ -1,0 +1,263 @@
+#include "presets/PresetLibrary.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using nimbra::presets::Category;
+using nimbra::presets::Preset;
+using nimbra::presets::PresetLibrary;
+
+juce::String presetJson (const juce::String& name, const juce::String& category = "Pad")
+{
+    return "{\"name\": " + juce::JSON::toString (name) + ", \"category\": \"" + category + "\"}";
+}
+
+Preset makePreset (const juce::String& name, nimbra::presets::ParameterValues params = {})
+{
+    Preset preset;
+    preset.name = name;
+    preset.category = Category::lead;
+    preset.tags = { "bright" };
+    preset.description = "kept";
+    preset.params = std::move (params);
+    return preset;
+}
+
+std::vector<juce::String> userNames (const PresetLibrary& library)
+{
+    std::vector<juce::String> names;
+    for (const auto& preset : library.userPresets)
+        names.push_back (preset.name);
+    return names;
+}
+
+class UserPresets : public ::testing::Test
+{
+protected:
+    ScratchFolder userData;
+    PresetLibrary library { userData.path() };
+
+    juce::File presetFile (const juce::String& fileName) const
+    {
+        return userData.path().getChildFile ("Presets").getChildFile (fileName);
+    }
+};
+
+TEST_F (UserPresets, NoFolderMeansNoPresetsAndNothingCreated)
+{
+    EXPECT_TRUE (library.userPresets.empty());
+    EXPECT_TRUE (library.favourites.empty());
+    EXPECT_FALSE (userData.path().exists());
+}
+
+TEST_F (UserPresets, ScanReadsMatchingFilesAndSortsIgnoringCase)
+{
+    userData.write ("Presets/one.flurrpreset", presetJson ("Zulu"));
+    userData.write ("Presets/two.flurrpreset", presetJson ("apple"));
+    userData.write ("Presets/three.flurrpreset", presetJson ("Banana", "Bass"));
+    userData.write ("Presets/four.flurrpreset", presetJson ("  ab  "));
+    userData.write ("Presets/broken.flurrpreset", "{\"name\": \"Broken\", ");
+    userData.write ("Presets/nocategory.flurrpreset", presetJson ("Nope", "Organ"));
+    userData.write ("Presets/other.json", presetJson ("Wrong Extension"));
+    userData.write ("Presets/deeper/inner.flurrpreset", presetJson ("In Subfolder"));
+    userData.write ("outside.flurrpreset", presetJson ("Beside The Folder"));
+
+    library.scanUserPresets();
+    EXPECT_EQ (userNames (library), (std::vector<juce::String> { "ab", "apple", "Banana", "Zulu" }));
+    for (const auto& preset : library.userPresets)
+        EXPECT_TRUE (preset.isUser) << preset.name;
+    EXPECT_EQ (library.find ("user/Banana")->category, Category::bass);
+}
+
+TEST_F (UserPresets, FactoryAndUserPresetsShareANameUnderDifferentKeys)
+{
+    ASSERT_TRUE (library.saveUserPreset (makePreset ("Vizi Classic")));
+    const auto* factory = library.find ("factory/Vizi Classic");
+    const auto* user = library.find ("user/Vizi Classic");
+    ASSERT_NE (factory, nullptr);
+    ASSERT_NE (user, nullptr);
+    EXPECT_FALSE (factory->isUser);
+    EXPECT_TRUE (user->isUser);
+    EXPECT_EQ (library.inLibraryOrder().back(), user);
+}
+
+TEST_F (UserPresets, SaveSanitisesTheNameAndWritesTheWholePreset)
+{
+    ASSERT_TRUE (library.saveUserPreset (makePreset (" a:b/c?d ", { { "cutoff", 900.0f } })));
+    EXPECT_EQ (userData.listing(), juce::StringArray { "Presets/a-b-c-d.flurrpreset" });
+
+    const auto json = juce::JSON::parse (presetFile ("a-b-c-d.flurrpreset").loadFileAsString());
+    EXPECT_EQ (json["name"].toString(), "a-b-c-d");
+    EXPECT_EQ (json["category"].toString(), "Lead");
+    EXPECT_EQ (json["description"].toString(), "kept");
+    EXPECT_DOUBLE_EQ (static_cast<double> (json["params"]["cutoff"]), 900.0);
+
+    ASSERT_EQ (library.userPresets.size(), 1u);
+    EXPECT_EQ (library.userPresets[0].tags, std::vector<juce::String> { "bright" });
+}
+
+TEST_F (UserPresets, SaveReplacesAPresetOfTheSameName)
+{
+    ASSERT_TRUE (library.saveUserPreset (makePreset ("Same", { { "res", 0.5f } })));
+    auto replacement = makePreset ("Same");
+    replacement.tags.clear();
+    ASSERT_TRUE (library.saveUserPreset (replacement));
+
+    const auto* saved = library.find ("user/Same");
+    ASSERT_NE (saved, nullptr);
+    EXPECT_TRUE (saved->tags.empty());
+    EXPECT_TRUE (saved->params.empty());
+    EXPECT_EQ (std::count_if (library.userPresets.begin(), library.userPresets.end(),
+                              [] (const Preset& p) { return p.name == "Same"; }),
+               1);
+}
+TEST_F (UserPresets, NamesWithoutAUsableFileNameAreRefused)
+{
+    // Forbidden characters become hyphens, so only blank or dot-only names remain unusable.
+    for (const auto* name : { "", "   ", " \t\n ", ".", "..", " ... " })
+    {
+        EXPECT_FALSE (library.saveUserPreset (makePreset (name))) << "'" << name << "'";
+        EXPECT_TRUE (library.userPresets.empty()) << "'" << name << "'";
+    }
+    EXPECT_FALSE (userData.path().exists());
+}
+
+// Hand-edited files may store names that are no plain file name. Whatever the
+// name, save, rename and delete must stay inside the preset folder.
+TEST_F (UserPresets, HostileStoredNamesNeverReachOutsideTheFolder)
+{
+    const auto victim = userData.write ("victim.flurrpreset", presetJson ("Victim"));
+    const auto homeLike = userData.write ("Presets/~victim.flurrpreset", presetJson ("Tilde"));
+    const char* hostile[] = { "../victim", "..\\victim", "sub/../../victim", "/tmp/victim", "..", "." };
+    for (int i = 0; i < static_cast<int> (std::size (hostile)); ++i)
+        userData.write ("Presets/hostile" + juce::String (i) + ".flurrpreset", presetJson (hostile[i]));
+    library.scanUserPresets();
+    ASSERT_EQ (library.userPresets.size(), std::size (hostile) + 1);
+
+    for (const auto* name : hostile)
+    {
+        EXPECT_EQ (library.userPresetFile (name), juce::File()) << name;
+        EXPECT_FALSE (library.deleteUserPreset (name)) << name;
+        EXPECT_TRUE (library.renameUserPreset (name, juce::String (name) + " renamed")) << name;
+        EXPECT_NE (library.find (juce::String ("user/") + name), nullptr) << name << ": its real file was removed";
+    }
+    EXPECT_TRUE (victim.existsAsFile());
+    EXPECT_TRUE (homeLike.existsAsFile());
+
+    // A leading "~" is an ordinary file name here, not a home folder.
+    ASSERT_TRUE (library.saveUserPreset (makePreset ("~victim")));
+    EXPECT_EQ (library.userPresetFile ("~victim"), homeLike);
+    EXPECT_EQ (library.find ("user/~victim")->category, Category::lead);
+
+    for (const auto& path : userData.listing())
+        EXPECT_TRUE (path.startsWith ("Presets/") || path == "victim.flurrpreset" || path == "favourites.json") << path;
+}
+
+TEST_F (UserPresets, RenameMovesTheFileAndKeepsAFavouriteAFavourite)
+{
+    ASSERT_TRUE (library.saveUserPreset (makePreset ("Old", { { "drive", 4.0f } })));
+    ASSERT_TRUE (library.saveUserPreset (makePreset ("Plain")));
+    ASSERT_TRUE (library.setFavourite ("user/Old", true));
+    ASSERT_TRUE (library.setFavourite ("factory/Honey Lead", true));
+
+    ASSERT_TRUE (library.renameUserPreset ("Old", " New?"));
+    EXPECT_FALSE (presetFile ("Old.flurrpreset").exists());
+    const auto* renamed = library.find ("user/New-");
+    ASSERT_NE (renamed, nullptr);
+    EXPECT_EQ (renamed->tags, std::vector<juce::String> { "bright" });
+    EXPECT_EQ (renamed->params.at ("drive"), 4.0f);
+    EXPECT_EQ (library.favourites, (std::set<juce::String> { "factory/Honey Lead", "user/New-" }));
+
+    const auto fileText = library.favouritesFile().loadFileAsString();
+    ASSERT_TRUE (library.renameUserPreset ("Plain", "Plainer"));
+    EXPECT_EQ (library.favourites, (std::set<juce::String> { "factory/Honey Lead", "user/New-" }));
+    EXPECT_EQ (library.favouritesFile().loadFileAsString(), fileText);
+    EXPECT_EQ (userNames (library), (std::vector<juce::String> { "New-", "Plainer" }));
+}
+
+TEST_F (UserPresets, RenameToTheSameSanitisedNameRewritesInPlace)
+{
+    ASSERT_TRUE (library.saveUserPreset (makePreset ("Keep-Me")));
+    ASSERT_TRUE (library.setFavourite ("user/Keep-Me", true));
+    ASSERT_TRUE (library.renameUserPreset ("Keep-Me", "Keep:Me "));
+    EXPECT_EQ (userData.listing(), (juce::StringArray { "Presets/Keep-Me.flurrpreset", "favourites.json" }));
+    EXPECT_TRUE (library.isFavourite ("user/Keep-Me"));
+
+    EXPECT_FALSE (library.renameUserPreset ("Keep-Me", "  "));
+    EXPECT_FALSE (library.renameUserPreset ("Missing", "Anything"));
+    EXPECT_EQ (userNames (library), std::vector<juce::String> { "Keep-Me" });
+}
+
+TEST_F (UserPresets, StoredNameDecidesWhichFileRenameAndDeleteAddress)
+{
+    userData.write ("Presets/file-name.flurrpreset", presetJson ("Stored"));
+    library.scanUserPresets();
+    ASSERT_NE (library.find ("user/Stored"), nullptr);
+
+    // Derived file Stored.flurrpreset does not exist: deletion "succeeds" but the
+    // preset comes back from its real file.
+    EXPECT_TRUE (library.deleteUserPreset ("Stored"));
+    EXPECT_NE (library.find ("user/Stored"), nullptr);
+}
+
+TEST_F (UserPresets, DeleteRemovesFileAndFavouriteOnlyWhenItWasOne)
+{
+    ASSERT_TRUE (library.saveUserPreset (makePreset ("Loved")));
+    ASSERT_TRUE (library.saveUserPreset (makePreset ("Ignored")));
+    ASSERT_TRUE (library.setFavourite ("user/Loved", true));
+    ASSERT_TRUE (library.setFavourite ("factory/Sub Flurr", true));
+
+    ASSERT_TRUE (library.deleteUserPreset ("Loved"));
+    EXPECT_FALSE (presetFile ("Loved.flurrpreset").exists());
+    EXPECT_EQ (library.find ("user/Loved"), nullptr);
+    EXPECT_EQ (library.favourites, std::set<juce::String> { "factory/Sub Flurr" });
+    PresetLibrary reread (userData.path());
+    EXPECT_EQ (reread.favourites, std::set<juce::String> { "factory/Sub Flurr" });
+
+    // Not a favourite: the favourites file is left alone, even when it is odd.
+    library.favouritesFile().replaceWithText (R"({"favourites": ["hand written"]})");
+    ASSERT_TRUE (library.deleteUserPreset ("Ignored"));
+    EXPECT_EQ (library.favouritesFile().loadFileAsString(), R"({"favourites": ["hand written"]})");
+    EXPECT_FALSE (library.deleteUserPreset ("Ignored"));
+}
+
+// Tests run as root, where permissions stop nothing; a folder that cannot exist
+// (its parent is a regular file) or a target that is a folder forces the failure.
+TEST (UserPresetWriteFailure, SaveIntoAnImpossibleFolderChangesNothing)
+{
+    ScratchFolder scratch;
+    const auto blocker = scratch.write ("blocker", "a regular file");
+    PresetLibrary library (blocker.getChildFile ("data"));
+
+    EXPECT_FALSE (library.saveUserPreset (makePreset ("Lost")));
+    EXPECT_FALSE (library.setFavourite ("factory/Honey Lead", true));
+    EXPECT_TRUE (library.userPresets.empty());
+    EXPECT_TRUE (library.favourites.empty());
+    EXPECT_EQ (scratch.listing(), juce::StringArray { "blocker" });
+}
+
+TEST_F (UserPresets, FailedWritesKeepOldFilesAndLists)
+{
+    ASSERT_TRUE (library.saveUserPreset (makePreset ("Old")));
+    ASSERT_TRUE (library.setFavourite ("user/Old", true));
+
+    // A folder where the new preset file would go makes its write fail.
+    ASSERT_TRUE (presetFile ("Taken.flurrpreset").createDirectory().wasOk());
+    EXPECT_FALSE (library.renameUserPreset ("Old", "Taken"));
+    EXPECT_FALSE (library.saveUserPreset (makePreset ("Taken")));
+    EXPECT_TRUE (presetFile ("Old.flurrpreset").existsAsFile());
+    EXPECT_EQ (userNames (library), std::vector<juce::String> { "Old" });
+    EXPECT_EQ (library.favourites, std::set<juce::String> { "user/Old" });
+
+    // The same for the favourites file.
+    ASSERT_TRUE (library.favouritesFile().deleteFile());
+    ASSERT_TRUE (library.favouritesFile().createDirectory().wasOk());
+    EXPECT_FALSE (library.setFavourite ("factory/Sub Flurr", true));
+    EXPECT_EQ (library.favourites, std::set<juce::String> { "user/Old" });
+
+    // Only the old preset is left as a file: no temporary file stays behind.
+    EXPECT_EQ (userData.listing(), juce::StringArray { "Presets/Old.flurrpreset" });
+}
+} // namespace
