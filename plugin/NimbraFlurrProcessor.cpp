@@ -9,14 +9,17 @@ NimbraFlurrProcessor::BusesProperties NimbraFlurrProcessor::busLayout()
     return BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true);
 }
 
-NimbraFlurrProcessor::NimbraFlurrProcessor()
+NimbraFlurrProcessor::NimbraFlurrProcessor (juce::File userDataFolder)
     : juce::AudioProcessor (busLayout()),
       apvts (*this, nullptr, "NimbraFlurr", createParameterLayout()),
+      library (std::move (userDataFolder)),
       snapshot (apvts)
 {
     for (auto* parameter : getParameters())
         if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
             apvts.addParameterListener (withId->paramID, this);
+
+    loadHomePreset();
 }
 
 NimbraFlurrProcessor::~NimbraFlurrProcessor()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/EngineSnapshot.h"
+#include "presets/PresetLibrary.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -14,7 +15,9 @@ class NimbraFlurrProcessor : public juce::AudioProcessor,
                              public juce::AsyncUpdater
 {
 public:
-    NimbraFlurrProcessor();
+    // The user data folder is a parameter so tests and tools never touch a real
+    // user's presets; by default it is the standard one.
+    explicit NimbraFlurrProcessor (juce::File userDataFolder = presets::defaultUserDataFolder());
     ~NimbraFlurrProcessor() override;
 
     const juce::String getName() const override;
@@ -52,6 +55,7 @@ public:
     std::function<void()> onPresetStateChanged;
 
     juce::AudioProcessorValueTreeState apvts;
+    presets::PresetLibrary library;
 
     std::atomic<int> focus { 2 };        // editor page, 0..5, saved with the project
     std::atomic<float> uiScale { 1.0f }; // editor scale, 0.75..2.0, saved with the project
@@ -61,14 +65,34 @@ public:
     juce::String getCurrentPresetKey() const;
     void setCurrentPresetKey (const juce::String& key);
 
+private:
+    juce::String currentPresetKey;
+    mutable juce::SpinLock currentPresetKeyLock;
+
+public:
     std::atomic<bool> presetDirty { false };
     std::atomic<bool> loadingState { false };
 
+    // Current preset, on the message thread. Every parameter is written inside its
+    // own host gesture; the preset comes out clean.
+    void applyPreset (const presets::Preset& preset);
+    void loadHomePreset();
+
+    // Applies the neighbour of the current preset in `list` (the browser's results),
+    // or in the whole library when `list` is empty; wraps at both ends.
+    void stepPreset (int step, const std::vector<const presets::Preset*>& list = {});
+
+    // The browser's operations; a null preset means no row is selected. Each returns
+    // whether anything was written.
+    bool saveAsUserPreset (const juce::String& nameText, presets::Category category);
+    bool renameUserPreset (const presets::Preset* selected, const juce::String& newNameText);
+    bool deleteUserPreset (const presets::Preset* selected);
+    bool toggleFavourite (const presets::Preset* preset);
+
+    static constexpr const char* homePresetKey = "factory/Vizi Classic";
+
 private:
     static BusesProperties busLayout();
-
-    juce::String currentPresetKey;
-    mutable juce::SpinLock currentPresetKeyLock;
 
     ParameterSnapshot snapshot;
 
