@@ -44,9 +44,9 @@ struct FilterFrame
     float k = 0.0f;           // feedback (ladder) or damping (state-variable)
     // ladder
     float stageGain = 0.0f;   // G = g / (1 + g)
-    float stageScale = 0.0f;  // c = 1 / (1 + g)
     float inputGain = 0.0f;   // drive * (1 + k/2): makes up the pass-band loss of feedback
     float loopScale = 0.0f;   // 1 / (1 + k G^4)
+    float feedbackWeight[4] {}; // c, G c, G^2 c, G^3 c: the stages' share of the loop estimate
     // state-variable
     float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
 
@@ -61,10 +61,15 @@ struct FilterFrame
         {
             f.k = 4.0f * resonance;
             f.stageGain = g / (1.0f + g);
-            f.stageScale = 1.0f / (1.0f + g);
             const float g2 = f.stageGain * f.stageGain;
             f.inputGain = drive * (1.0f + 0.5f * f.k);
             f.loopScale = 1.0f / (1.0f + f.k * g2 * g2);
+            const float G = f.stageGain;
+            const float c = 1.0f / (1.0f + g);
+            f.feedbackWeight[0] = c;
+            f.feedbackWeight[1] = G * c;
+            f.feedbackWeight[2] = G * G * c;
+            f.feedbackWeight[3] = G * G * G * c;
         }
         else
         {
@@ -81,11 +86,11 @@ struct FilterFrame
 inline float processLadder (FilterState& s, const FilterFrame& f, float x) noexcept
 {
     const float G = f.stageGain;
-    const float c = f.stageScale;
+    const float* w = f.feedbackWeight;
     // Linear estimate of the loop output; the saturator goes on the solved input only.
-    const float feedback = c * s.s4 + G * c * s.s3 + G * G * c * s.s2 + G * G * G * c * s.s1;
+    const float feedback = w[0] * s.s4 + w[1] * s.s3 + w[2] * s.s2 + w[3] * s.s1;
     const float u = (x * f.inputGain - f.k * feedback) * f.loopScale;
-    const float w = saturate (u);
+    const float drivenInput = saturate (u);
 
     auto stage = [G] (float& state, float in) noexcept
     {
@@ -94,7 +99,7 @@ inline float processLadder (FilterState& s, const FilterFrame& f, float x) noexc
         state = y + v;
         return y;
     };
-    const float y1 = stage (s.s1, w);
+    const float y1 = stage (s.s1, drivenInput);
     const float y2 = stage (s.s2, y1);
     const float y3 = stage (s.s3, y2);
     const float y4 = stage (s.s4, y3);

@@ -57,7 +57,10 @@ struct UnisonOscillator
     void setFrequency (float frequencyHz, float inverseRate) noexcept
     {
         for (int k = 0; k < count; ++k)
-            increment[k] = std::fmin (maxIncrement, ratio[k] * frequencyHz * inverseRate);
+        {
+            const float wanted = ratio[k] * frequencyHz * inverseRate;
+            increment[k] = wanted < maxIncrement ? wanted : maxIncrement;
+        }
     }
 
     // When a note starts on an idle voice. Random start phases keep a unison stack
