@@ -30,12 +30,26 @@ void NimbraFlurrProcessor::setStateInformation (const void* data, int sizeInByte
     if (! tree.isValid())
         return;
 
-    // A non-finite stored value counts as absent: that parameter keeps its value.
-    for (int i = tree.getNumChildren(); --i >= 0;)
+    // A parameter the block does not mention keeps its value: the framework would
+    // reset it to its default, so give it a child holding its current value. A
+    // non-finite stored value counts as not mentioned.
+    for (auto* parameter : getParameters())
     {
-        const auto child = tree.getChild (i);
-        if (child.hasProperty ("value") && ! std::isfinite (static_cast<double> (child.getProperty ("value"))))
-            tree.removeChild (i, nullptr);
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr)
+            continue;
+        auto child = tree.getChildWithProperty ("id", ranged->paramID);
+        const bool usable = child.isValid()
+                            && (! child.hasProperty ("value") || std::isfinite (static_cast<double> (child.getProperty ("value"))));
+        if (usable)
+            continue;
+        if (! child.isValid())
+        {
+            child = juce::ValueTree ("PARAM");
+            child.setProperty ("id", ranged->paramID, nullptr);
+            tree.appendChild (child, nullptr);
+        }
+        child.setProperty ("value", ranged->convertFrom0to1 (ranged->getValue()), nullptr);
     }
 
     const int page = tree.getProperty ("focus", 2);

@@ -1,0 +1,133 @@
+#include "plugin/NimbraFlurrProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using nimbra::NimbraFlurrProcessor;
+using Layout = juce::AudioProcessor::BusesLayout;
+
+void setPlain (NimbraFlurrProcessor& p, const char* id, float value)
+{
+    auto* param = p.apvts.getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+TEST (ProcessorShell, IdentityAndHostAnswers)
+{
+    NimbraFlurrProcessor p;
+    EXPECT_EQ (p.getName(), "Nimbra Flurr");
+    EXPECT_TRUE (p.acceptsMidi());
+    EXPECT_FALSE (p.producesMidi());
+    EXPECT_FALSE (p.isMidiEffect());
+    EXPECT_TRUE (p.hasEditor());
+    EXPECT_FALSE (p.supportsDoublePrecisionProcessing());
+    EXPECT_EQ (p.getNumPrograms(), 1);
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+    EXPECT_EQ (p.getProgramName (0), "");
+    EXPECT_EQ (p.getTotalNumInputChannels(), 0);
+    EXPECT_EQ (p.getTotalNumOutputChannels(), 2);
+    ASSERT_EQ (p.getBusCount (false), 1);
+    EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (p.getBusCount (true), 0);
+}
+
+TEST (ProcessorShell, OnlyStereoOutWithoutInputIsAccepted)
+{
+    const auto stereo = juce::AudioChannelSet::stereo();
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto disabled = juce::AudioChannelSet::disabled();
+    struct Case
+    {
+        const char* what;
+        juce::Array<juce::AudioChannelSet> inputs, outputs;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "stereo out", {}, { stereo }, true },
+        { "stereo out, disabled input", { disabled }, { stereo }, true },
+        { "stereo input enabled", { stereo }, { stereo }, false },
+        { "mono out", {}, { mono }, false },
+        { "5.1 out", {}, { juce::AudioChannelSet::create5point1() }, false },
+        { "no output", {}, { disabled }, false },
+    };
+    NimbraFlurrProcessor p;
+    for (const auto& c : cases)
+    {
+        Layout layout;
+        layout.inputBuses = c.inputs;
+        layout.outputBuses = c.outputs;
+        EXPECT_EQ (p.isBusesLayoutSupported (layout), c.accepted) << c.what;
+        EXPECT_EQ (p.canApplyBusesLayout (layout), c.accepted) << c.what;
+    }
+}
+
+TEST (ProcessorShell, TailFollowsDelayTimeAndReverbDecay)
+{
+    NimbraFlurrProcessor p;
+    EXPECT_NEAR (p.getTailLengthSeconds(), 5.5, 1e-4);
+    setPlain (p, "dl_time", 2000.0f);
+    setPlain (p, "rv_decay", 20.0f);
+    EXPECT_NEAR (p.getTailLengthSeconds(), 36.0, 1e-3);
+}
+
+TEST (ProcessorShell, SilentBeforePreparationAndForMonoBuffers)
+{
+    NimbraFlurrProcessor p;
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 1.0f), 0);
+
+    juce::AudioBuffer<float> stereo (2, 256);
+    stereo.applyGain (0.0f);
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::fill (stereo.getWritePointer (ch), 0.5f, 256);
+    p.processBlock (stereo, midi);
+    EXPECT_EQ (stereo.getMagnitude (0, 256), 0.0f);
+
+    p.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> mono (1, 256);
+    juce::FloatVectorOperations::fill (mono.getWritePointer (0), 0.5f, 256);
+    for (int block = 0; block < 8; ++block)
+        p.processBlock (mono, midi);
+    EXPECT_EQ (mono.getMagnitude (0, 256), 0.0f);
+}
+
+TEST (ProcessorShell, DirtyFlagNotifiesOncePerTransition)
+{
+    NimbraFlurrProcessor p;
+    p.presetDirty = false;
+    int callbacks = 0;
+    p.onPresetStateChanged = [&] { ++callbacks; };
+
+    p.loadingState = true;
+    setPlain (p, "drive", 10.0f);
+    p.loadingState = false;
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_FALSE (p.presetDirty.load());
+    EXPECT_EQ (callbacks, 0);
+
+    setPlain (p, "drive", 11.0f);
+    setPlain (p, "drive", 12.0f);
+    EXPECT_TRUE (p.presetDirty.load());
+    EXPECT_EQ (callbacks, 0); // asynchronous: never from inside the parameter change
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_EQ (callbacks, 1);
+
+    setPlain (p, "drive", 13.0f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_EQ (callbacks, 1);
+}
+
+TEST (ProcessorShell, PendingNotificationDiesWithTheProcessor)
+{
+    int callbacks = 0;
+    {
+        NimbraFlurrProcessor p;
+        p.presetDirty = false;
+        p.onPresetStateChanged = [&] { ++callbacks; };
+        setPlain (p, "drive", 10.0f);
+    }
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_EQ (callbacks, 0);
+}
+} // namespace
