@@ -34,7 +34,6 @@ HalfbandDecimator::HalfbandDecimator() noexcept
 
 std::array<float, HalfbandDecimator::numTaps> HalfbandDecimator::designCoefficients() noexcept
 {
-    constexpr int centre = numTaps / 2;
     std::array<double, numTaps> taps {};
     double sum = 0.0;
     for (int n = 0; n < numTaps; ++n)
@@ -55,24 +54,45 @@ std::array<float, HalfbandDecimator::numTaps> HalfbandDecimator::designCoefficie
     return result;
 }
 
-float HalfbandDecimator::output() const noexcept
+void HalfbandDecimator::process (const float* input, float* output, int n) noexcept
 {
-    const float* run = history.data() + index;  // oldest of the last 63 samples first
-    // In tap order, leaving out the exact zeros: even taps up to the centre, the
-    // centre, then the even taps after it.
-    constexpr int centre = numTaps / 2;
-    float sum = 0.0f;
-    for (int j = 0; j < centre; j += 2)
-        sum += coefficients[static_cast<std::size_t> (j)] * run[j];
-    sum += coefficients[centre] * run[centre];
-    for (int j = centre + 1; j < numTaps; j += 2)
-        sum += coefficients[static_cast<std::size_t> (j)] * run[j];
-    return sum;
+    n = std::clamp (n, 0, maxChunkHostSamples);
+    for (int i = 0; i < n; ++i)
+    {
+        evenLine[static_cast<std::size_t> (evenHistory + i)] = input[2 * i];
+        oddLine[static_cast<std::size_t> (oddHistory + i)] = input[2 * i + 1];
+    }
+
+    // Output i's window: odd-place samples oddLine[i .. i + 31] against the taps at
+    // offsets 0, 2, .., 62, and evenLine[i] against the centre tap. Summed in tap order.
+    float sum[maxChunkHostSamples];
+    const float* odd = oddLine.data();
+    const float* even = evenLine.data();
+    for (int i = 0; i < n; ++i)
+        sum[i] = 0.0f;
+    for (int m = 0; m < centre / 2 + 1; ++m)
+    {
+        const float c = coefficients[static_cast<std::size_t> (2 * m)];
+        for (int i = 0; i < n; ++i)
+            sum[i] += c * odd[i + m];
+    }
+    for (int i = 0; i < n; ++i)
+        sum[i] += coefficients[centre] * even[i];
+    for (int m = centre / 2 + 1; m <= centre; ++m)
+    {
+        const float c = coefficients[static_cast<std::size_t> (2 * m)];
+        for (int i = 0; i < n; ++i)
+            sum[i] += c * odd[i + m];
+    }
+    std::copy_n (sum, n, output);
+
+    std::copy_n (oddLine.begin() + n, oddHistory, oddLine.begin());
+    std::copy_n (evenLine.begin() + n, evenHistory, evenLine.begin());
 }
 
 void HalfbandDecimator::clear() noexcept
 {
-    history.fill (0.0f);
-    index = 0;
+    oddLine.fill (0.0f);
+    evenLine.fill (0.0f);
 }
 } // namespace nimbra::dsp

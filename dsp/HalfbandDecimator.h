@@ -1,45 +1,45 @@
 #pragma once
 
+#include "dsp/EngineConstants.h"
+
 #include <array>
-#include <cstdint>
 
 namespace nimbra::dsp
 {
-// 2:1 down-sampler: a 63-tap Kaiser-windowed half-band low-pass with its cut-off
-// at the host Nyquist frequency.
+// 2:1 down-sampler: a 63-tap Kaiser-windowed half-band low-pass with its cut-off at
+// the host Nyquist frequency. Every other tap is zero, so the filter runs in
+// polyphase form: the odd-place samples meet the 32 taps at even offsets, the
+// even-place samples only the centre tap. A chunk's outputs are computed side by
+// side (each still summed in tap order), which lets the compiler vectorise them.
 struct HalfbandDecimator
 {
     static constexpr int numTaps = 63;
+    static constexpr int centre = numTaps / 2;
+    static constexpr int oddHistory = centre;        // older odd-place samples a window spans
+    static constexpr int evenHistory = centre / 2;   // even-place samples between the newest and the centre
 
     std::array<float, numTaps> coefficients {};
-    // Every sample is stored twice, numTaps apart, so the taps always read one
-    // contiguous run without wrapping.
-    std::array<float, 2 * numTaps> history {};
-    int32_t index = 0;  // next write place, 0..62
+    // History, oldest first, with room behind it for one chunk of new samples.
+    std::array<float, oddHistory + maxChunkHostSamples> oddLine {};
+    std::array<float, evenHistory + maxChunkHostSamples> evenLine {};
 
     HalfbandDecimator() noexcept;
 
     static std::array<float, numTaps> designCoefficients() noexcept;
 
-    // Takes the even then the odd voice-rate sample and returns one host sample.
+    // input holds 2n samples at the voice rate (even place first), output gets n host
+    // samples; n is limited to 0..maxChunkHostSamples.
+    void process (const float* input, float* output, int n) noexcept;
+
+    // One host sample from an even-place and an odd-place sample.
     float process (float even, float odd) noexcept
     {
-        push (even);
-        push (odd);
-        return output();
+        const float input[2] { even, odd };
+        float output = 0.0f;
+        process (input, &output, 1);
+        return output;
     }
 
     void clear() noexcept;
-
-private:
-    void push (float x) noexcept
-    {
-        history[static_cast<std::size_t> (index)] = x;
-        history[static_cast<std::size_t> (index + numTaps)] = x;
-        if (++index == numTaps)
-            index = 0;
-    }
-
-    float output() const noexcept;
 };
 } // namespace nimbra::dsp

@@ -40,6 +40,12 @@ Reverb::Reverb (float sampleRateHz)
 
 void Reverb::configure (float size, float decaySeconds, float damping) noexcept
 {
+    // Called every chunk; the eight powers are only worth paying for when something moved.
+    const std::array<float, 3> request { size, decaySeconds, damping };
+    if (request == configuredFor)
+        return;
+    configuredFor = request;
+
     const float s = std::clamp (size, 0.3f, largestSize);
     const float decaySamples = std::max (0.1f, decaySeconds) * sampleRate;
 

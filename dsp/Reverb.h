@@ -4,6 +4,7 @@
 #include "dsp/DelayLine.h"
 
 #include <array>
+#include <limits>
 #include <vector>
 
 namespace nimbra::dsp
@@ -19,6 +20,8 @@ struct Reverb
     std::array<float, numLines> gain {};   // decay gain per pass
     std::array<float, numLines> length {}; // current delay in samples
     float dampCoef = 0.0f;
+    // Size, decay and damping of the last configure; NaN so the first always computes.
+    std::array<float, 3> configuredFor { std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f };
     std::array<Allpass, 4> diffusers;      // left first, left second, right first, right second
     float sampleRate;
 

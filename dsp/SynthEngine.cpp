@@ -138,18 +138,26 @@ void SynthEngine::renderChunk (float* left, float* right, int n) noexcept
     n = std::min (n, maxChunkHostSamples);
     const int voiceSamples = oversampling * n;
 
-    // Control arrays. Local copies let the eleven independent smoothers step side by
-    // side instead of reloading through the stores into the arrays.
-    constexpr int voiceSmoothed = ChunkControls::smoothedCount;
-    std::array<Smoother, voiceSmoothed> local;
-    std::copy_n (smoothers.begin(), voiceSmoothed, local.begin());
-    for (int j = 0; j < voiceSamples; ++j)
+    // Control arrays. A smoother whose step no longer changes it (settled, or closer to
+    // its target than its float resolution) fills the rest of its array at once.
+    for (int k = 0; k < ChunkControls::smoothedCount; ++k)
     {
-        for (int k = 0; k < voiceSmoothed; ++k)
-            controls.values[k][j] = local[static_cast<std::size_t> (k)].step();
-        controls.values[ChunkControls::EngineLfo][j] = lfo.advance (settings.lfoWave, settings.lfoRate, voiceRate);
+        auto& smoother = smoothers[static_cast<std::size_t> (k)];
+        float* values = controls.values[k];
+        for (int j = 0; j < voiceSamples; ++j)
+        {
+            const float before = smoother.current;
+            values[j] = smoother.step();
+            if (values[j] == before)
+            {
+                std::fill (values + j + 1, values + voiceSamples, before);
+                break;
+            }
+        }
     }
-    std::copy_n (local.begin(), voiceSmoothed, smoothers.begin());
+    float* lfoValues = controls.values[ChunkControls::EngineLfo];
+    for (int j = 0; j < voiceSamples; ++j)
+        lfoValues[j] = lfo.advance (settings.lfoWave, settings.lfoRate, voiceRate);
 
     std::fill_n (mixLeft.begin(), voiceSamples, 0.0f);
     std::fill_n (mixRight.begin(), voiceSamples, 0.0f);
@@ -157,11 +165,8 @@ void SynthEngine::renderChunk (float* left, float* right, int n) noexcept
         if (voice.active)
             voice.render (settings, controls, mixLeft.data(), mixRight.data(), voiceSamples, voiceRate);
 
-    for (int i = 0; i < n; ++i)
-    {
-        left[i] = decimatorLeft.process (mixLeft[static_cast<std::size_t> (2 * i)], mixLeft[static_cast<std::size_t> (2 * i + 1)]);
-        right[i] = decimatorRight.process (mixRight[static_cast<std::size_t> (2 * i)], mixRight[static_cast<std::size_t> (2 * i + 1)]);
-    }
+    decimatorLeft.process (mixLeft.data(), left, n);
+    decimatorRight.process (mixRight.data(), right, n);
 
     reverb.configure (smoothers[ReverbSize].current, settings.reverbDecay, settings.reverbDamping);
     renderEffects (left, right, n);

@@ -53,8 +53,24 @@ TEST (HalfbandDecimator, ConstantOnePassesAtUnityOnceTheHistoryIsFull)
     EXPECT_NEAR (out, 1.0f, 1e-6f);
 
     decimator.clear();
-    EXPECT_EQ (decimator.index, 0);
     EXPECT_EQ (decimator.process (0.0f, 0.0f), 0.0f);
+}
+
+TEST (HalfbandDecimator, ChunksGiveTheSameSamplesAsOnePairAtATime)
+{
+    HalfbandDecimator byChunk, byPair;
+    std::array<float, 2 * maxChunkHostSamples> input {};
+    std::array<float, maxChunkHostSamples> output {};
+    int t = 0;
+    for (int n : { 32, 7, 1, 32, 19, 32 })
+    {
+        for (int k = 0; k < 2 * n; ++k, ++t)
+            input[static_cast<std::size_t> (k)] = std::sin (0.37f * static_cast<float> (t)) + (t % 5 == 0 ? 0.5f : 0.0f);
+        byChunk.process (input.data(), output.data(), n);
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ (output[static_cast<std::size_t> (i)], byPair.process (input[static_cast<std::size_t> (2 * i)], input[static_cast<std::size_t> (2 * i + 1)]))
+                << "chunk of " << n << ", sample " << i;
+    }
 }
 
 TEST (HalfbandDecimator, EvenSamplesMeetOnlyTheCentreTapAndOddSamplesTheRest)
