@@ -27,41 +27,50 @@ struct DelayLine
     // Inline: the effects read twelve lines per host sample.
     float read (float delaySamples) const noexcept
     {
+        const auto [whole, t] = splitDelay (delaySamples);
         const std::size_t size = buffer.size();
-        const float longest = static_cast<float> (size - 3);
+        const std::size_t oldest = oldestPoint (whole);
+        if (oldest + 3 < size)
+        {
+            const float* points = buffer.data() + oldest;
+            return hermite (points[3], points[2], points[1], points[0], t);
+        }
+        const auto at = [this, size] (std::size_t i) noexcept { return buffer[i >= size ? i - size : i]; };
+        return hermite (at (oldest + 3), at (oldest + 2), at (oldest + 1), at (oldest), t);
+    }
 
+    struct SplitDelay
+    {
+        std::size_t whole; // 2..N-3
+        float fraction;    // 0..1
+    };
+
+    // The read limits, then integer and fractional part.
+    SplitDelay splitDelay (float delaySamples) const noexcept
+    {
+        const float longest = static_cast<float> (buffer.size() - 3);
         float d = delaySamples;
         if (d > longest)
             d = longest;
         if (! (d >= 2.0f))
             d = 2.0f;
-
         const auto whole = static_cast<std::size_t> (d);
-        const float t = d - static_cast<float> (whole);
+        return { whole, d - static_cast<float> (whole) };
+    }
 
-        // The four points sit at positions whole - 1 .. whole + 2, oldest (q3) first in
-        // memory. 3 <= whole + 2 <= N - 1, so one conditional subtraction wraps the oldest.
+    // Slot of the oldest of the four points around a delay of `whole` samples; the
+    // others follow it in memory (modulo N). 3 <= whole + 2 <= N - 1, so one
+    // conditional subtraction wraps it.
+    std::size_t oldestPoint (std::size_t whole) const noexcept
+    {
+        const std::size_t size = buffer.size();
         std::size_t oldest = writeIndex + size - whole - 2;
-        if (oldest >= size)
-            oldest -= size;
-        float q0, q1, q2, q3;
-        if (oldest + 3 < size)
-        {
-            const float* points = buffer.data() + oldest;
-            q3 = points[0];
-            q2 = points[1];
-            q1 = points[2];
-            q0 = points[3];
-        }
-        else
-        {
-            const auto at = [this, size] (std::size_t i) noexcept { return buffer[i >= size ? i - size : i]; };
-            q3 = at (oldest);
-            q2 = at (oldest + 1);
-            q1 = at (oldest + 2);
-            q0 = at (oldest + 3);
-        }
+        return oldest >= size ? oldest - size : oldest;
+    }
 
+    // Catmull-Rom from q1 toward q2 at fraction t; q0 is the newest point.
+    static float hermite (float q0, float q1, float q2, float q3, float t) noexcept
+    {
         const float c0 = q1;
         const float c1 = 0.5f * (q2 - q0);
         const float c2 = q0 - 2.5f * q1 + 2.0f * q2 - 0.5f * q3;

@@ -2,8 +2,10 @@
 
 #include "dsp/Allpass.h"
 #include "dsp/DelayLine.h"
+#include "dsp/EngineConstants.h"
 
 #include <array>
+#include <cstddef>
 #include <limits>
 #include <vector>
 
@@ -20,10 +22,13 @@ struct Reverb
     std::array<float, numLines> gain {};   // decay gain per pass
     std::array<float, numLines> length {}; // current delay in samples
     float dampCoef = 0.0f;
-    // Size, decay and damping of the last configure; NaN so the first always computes.
-    std::array<float, 3> configuredFor { std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f };
     std::array<Allpass, 4> diffusers;      // left first, left second, right first, right second
     float sampleRate;
+
+    // Derived by configure: each length split for the line's Hermite read, and the
+    // settings it was made for (NaN at first, so the first call always computes).
+    std::array<DelayLine::SplitDelay, numLines> split {};
+    std::array<float, 3> configuredFor { std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f };
 
     explicit Reverb (float sampleRateHz);
 
@@ -31,10 +36,20 @@ struct Reverb
     // reverberation time in seconds, damping 0..1 moves the corner 18 kHz -> 1.5 kHz.
     void configure (float size, float decaySeconds, float damping) noexcept;
 
-    // One host sample, in place. Runs at every mix; the dry signal is never reduced.
-    void process (float& leftSample, float& rightSample, float mix) noexcept;
+    // n host samples in place, mix[i] for sample i. Runs at every mix; the dry signal
+    // is never reduced.
+    void process (float* left, float* right, const float* mix, int n) noexcept;
+
+    void process (float& left, float& right, float mix) noexcept { process (&left, &right, &mix, 1); }
 
     // Clears line and diffuser samples and damping states; indices stay.
     void clear() noexcept;
+
+private:
+    static constexpr int maxSpan = maxChunkHostSamples;
+
+    // A span no longer than the shortest line, so every read in it sees only samples
+    // written before the span.
+    void processSpan (float* left, float* right, const float* mix, int n) noexcept;
 };
 } // namespace nimbra::dsp

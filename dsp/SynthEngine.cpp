@@ -174,24 +174,29 @@ void SynthEngine::renderChunk (float* left, float* right, int n) noexcept
 
 void SynthEngine::renderEffects (float* left, float* right, int n) noexcept
 {
+    // The host-rate smoothers step once per sample; the reverb then takes the chunk in
+    // one go, which gives the same samples as interleaving it with the other effects.
+    std::array<float, maxChunkHostSamples> masterGain {}, reverbMix {};
     for (int i = 0; i < n; ++i)
     {
-        float l = left[i];
-        float r = right[i];
-
-        const float master = smoothers[MasterGain].step();
+        const auto at = static_cast<std::size_t> (i);
+        masterGain[at] = smoothers[MasterGain].step();
         const float chorusMix = smoothers[ChorusMix].step();
         const float delayMix = smoothers[DelayMix].step();
         const float delayTime = smoothers[DelayTimeSamples].step();
-        const float reverbMix = smoothers[ReverbMix].step();
+        reverbMix[at] = smoothers[ReverbMix].step();
         smoothers[ReverbSize].step(); // read by the reverb once per chunk
 
-        chorus.process (l, r, chorusMix, settings.chorusRate, settings.chorusDepth);
-        delay.process (l, r, delayTime, delayMix, settings.delayFeedback);
-        reverb.process (l, r, reverbMix);
+        chorus.process (left[i], right[i], chorusMix, settings.chorusRate, settings.chorusDepth);
+        delay.process (left[i], right[i], delayTime, delayMix, settings.delayFeedback);
+    }
 
-        left[i] = softLimit (master * l);
-        right[i] = softLimit (master * r);
+    reverb.process (left, right, reverbMix.data(), n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] = softLimit (masterGain[static_cast<std::size_t> (i)] * left[i]);
+        right[i] = softLimit (masterGain[static_cast<std::size_t> (i)] * right[i]);
     }
 }
 } // namespace nimbra::dsp

@@ -86,6 +86,42 @@ TEST (Reverb, LeftImpulseFeedsTheEvenLinesFirst)
     EXPECT_GT (rightPeak, 1e-4f);
 }
 
+TEST (Reverb, ChunksGiveTheSameSamplesAsOneSampleAtATime)
+{
+    struct Case
+    {
+        float rate, size;
+    };
+    // At 2 kHz and the smallest size the shortest line is shorter than a chunk.
+    for (const Case c : { Case { 48000.0f, 1.0f }, Case { 48000.0f, 0.3f }, Case { 2000.0f, 0.3f } })
+    {
+        Reverb byChunk (c.rate), bySample (c.rate);
+        byChunk.configure (c.size, 1.0f, 0.2f);
+        bySample.configure (c.size, 1.0f, 0.2f);
+        std::array<float, 32> left {}, right {}, mix {};
+        int t = 0;
+        for (int chunk = 0; chunk < 400; ++chunk)
+        {
+            const int n = 1 + (chunk * 7) % 32;
+            for (int i = 0; i < n; ++i, ++t)
+            {
+                left[static_cast<std::size_t> (i)] = t % 97 == 0 ? 1.0f : 0.0f;
+                right[static_cast<std::size_t> (i)] = t % 131 == 0 ? -0.5f : 0.0f;
+                mix[static_cast<std::size_t> (i)] = 0.3f + 0.001f * static_cast<float> (i);
+            }
+            auto expectedLeft = left, expectedRight = right;
+            for (int i = 0; i < n; ++i)
+                bySample.process (expectedLeft[static_cast<std::size_t> (i)], expectedRight[static_cast<std::size_t> (i)], mix[static_cast<std::size_t> (i)]);
+            byChunk.process (left.data(), right.data(), mix.data(), n);
+            for (int i = 0; i < n; ++i)
+            {
+                ASSERT_EQ (left[static_cast<std::size_t> (i)], expectedLeft[static_cast<std::size_t> (i)]) << c.rate << " Hz, size " << c.size << ", chunk " << chunk;
+                ASSERT_EQ (right[static_cast<std::size_t> (i)], expectedRight[static_cast<std::size_t> (i)]) << c.rate << " Hz, size " << c.size << ", chunk " << chunk;
+            }
+        }
+    }
+}
+
 TEST (Reverb, MixZeroLeavesTheInputExact)
 {
     Reverb reverb (sampleRate);
