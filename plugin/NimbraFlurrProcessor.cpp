@@ -28,21 +28,48 @@ NimbraFlurrProcessor::~NimbraFlurrProcessor()
     for (auto* parameter : getParameters())
         if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
             apvts.removeParameterListener (withId->paramID, this);
+    engine.reset();
 }
 
 const juce::String NimbraFlurrProcessor::getName() const { return "Nimbra Flurr"; }
 
-void NimbraFlurrProcessor::prepareToPlay (double, int) {}
+void NimbraFlurrProcessor::prepareToPlay (double sampleRate, int)
+{
+    // A rate the engine cannot run at leaves no engine: silence instead of a crash.
+    engine = dsp::SynthEngine::create (sampleRate);
+    if (engine != nullptr)
+        engine->applySnapshot (snapshot.take());
+}
 
 void NimbraFlurrProcessor::releaseResources() {}
 
-void NimbraFlurrProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void NimbraFlurrProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
     buffer.clear();
+    if (engine == nullptr || buffer.getNumChannels() < 2)
+        return;
+
+    // The engine pulls the events one at a time straight out of the MIDI buffer.
+    auto event = midi.cbegin();
+    const auto end = midi.cend();
+    engine->processBlock (snapshot.take(), buffer.getWritePointer (0), buffer.getWritePointer (1), buffer.getNumSamples(),
+                          [&event, end] (dsp::MidiEvent& next) noexcept
+                          {
+                              if (event == end)
+                                  return false;
+                              const auto message = *event;
+                              ++event;
+                              next = { message.samplePosition, message.data, message.numBytes };
+                              return true;
+                          });
 }
 
-void NimbraFlurrProcessor::reset() {}
+void NimbraFlurrProcessor::reset()
+{
+    if (engine != nullptr)
+        engine->reset();
+}
 
 double NimbraFlurrProcessor::getTailLengthSeconds() const
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/SynthEngine.h"
 #include "plugin/EngineSnapshot.h"
 #include "presets/PresetLibrary.h"
 
@@ -27,6 +28,9 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
     void reset() override;
+
+    // The engine of the last preparation, or null before the first (for inspection).
+    const dsp::SynthEngine* getEngine() const noexcept { return engine.get(); }
 
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -95,6 +99,10 @@ private:
     static BusesProperties busLayout();
 
     ParameterSnapshot snapshot;
+
+    // Replaced by every preparation, null until the first. Declared last; the
+    // destructor still drops it explicitly once no listener can reach the processor.
+    std::unique_ptr<dsp::SynthEngine> engine;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NimbraFlurrProcessor)
 };
