@@ -36,8 +36,10 @@ echo "Standalone app:"
 echo "  $PWD/$ARTEFACTS/Standalone/Nimbra Flurr"
 
 if [ -x "$BUILD_DIR/tools/flurr-render" ]; then
+    echo "Command-line renderer:"
+    install_bundle "$BUILD_DIR/tools/flurr-render" "$HOME/.local/bin"
     mkdir -p out
-    "$BUILD_DIR/tools/flurr-render" --demo --preset "factory/Vizi Classic" --output out/demo.wav
+    "$BUILD_DIR/tools/flurr-render" --demo --preset "factory/Vizi Classic" --output out/demo.wav >/dev/null
     echo "Demo render:"
     echo "  $PWD/out/demo.wav"
 fi

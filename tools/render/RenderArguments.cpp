@@ -1,0 +1,231 @@
+#include "tools/render/RenderArguments.h"
+
+#include "tools/render/WavWriter.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+namespace nimbra::render
+{
+namespace
+{
+// The engine runs at these host rates only.
+constexpr double minSampleRate = 8000.0;
+constexpr double maxSampleRate = 768000.0;
+constexpr int maxBlockSize = 65536;
+
+// The whole text as one number; nothing for "48k", "" or trailing junk.
+std::optional<double> wholeNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    const auto utf8 = trimmed.toStdString();
+    char* end = nullptr;
+    const double value = std::strtod (utf8.c_str(), &end);
+    if (end != utf8.c_str() + utf8.size() || ! std::isfinite (value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> wholeInteger (const juce::String& text)
+{
+    const auto value = wholeNumber (text);
+    if (! value || *value != std::floor (*value) || std::abs (*value) > 1.0e9)
+        return std::nullopt;
+    return static_cast<int> (*value);
+}
+
+// Cross-checks once every option is known.
+juce::String combinationError (const RenderArguments& a)
+{
+    if (a.help || a.listPresets)
+        return {};
+
+    const int inputs = (a.midiFile.isNotEmpty() ? 1 : 0) + (a.demo ? 1 : 0) + (a.categoryPhrase ? 1 : 0);
+    if (a.allPresetsFolder.isNotEmpty())
+    {
+        if (a.output.isNotEmpty())
+            return "--all-presets names files itself; leave out --output";
+        if (a.preset.isNotEmpty() || a.stateFile.isNotEmpty())
+            return "--all-presets renders every preset; leave out --preset and --state";
+        if (inputs > 1)
+            return "give only one of a MIDI file, --demo and --category-phrase";
+        return {};
+    }
+
+    if (inputs == 0)
+        return "nothing to render: give a MIDI file, --demo or --category-phrase";
+    if (inputs > 1)
+        return "give only one of a MIDI file, --demo and --category-phrase";
+    if (a.output.isEmpty())
+        return "no output file: add --output FILE.wav";
+    return {};
+}
+} // namespace
+
+RenderArguments parseRenderArguments (const juce::StringArray& arguments)
+{
+    RenderArguments result;
+    const auto fail = [&result] (const juce::String& message)
+    {
+        result.error = message;
+        return result;
+    };
+
+    for (int i = 0; i < arguments.size(); ++i)
+    {
+        auto option = arguments[i];
+        juce::String inlineValue;
+        bool hasInlineValue = false;
+        if (option.startsWith ("--") && option.containsChar ('='))
+        {
+            inlineValue = option.fromFirstOccurrenceOf ("=", false, false);
+            option = option.upToFirstOccurrenceOf ("=", false, false);
+            hasInlineValue = true;
+        }
+
+        // The value of an option that takes one: "--opt=VALUE" or the next argument.
+        const auto takeValue = [&] () -> std::optional<juce::String>
+        {
+            if (hasInlineValue)
+                return inlineValue;
+            if (i + 1 >= arguments.size())
+                return std::nullopt;
+            return arguments[++i];
+        };
+        const auto flag = [&] (bool& target)
+        {
+            target = true;
+            return ! hasInlineValue;
+        };
+
+        if (option == "--help" || option == "-h")
+        {
+            result.help = true;
+            return result;
+        }
+
+        if (option == "--tail" || option == "--demo" || option == "--category-phrase" || option == "--list-presets")
+        {
+            auto& target = option == "--tail" ? result.tail
+                         : option == "--demo" ? result.demo
+                         : option == "--category-phrase" ? result.categoryPhrase
+                                                         : result.listPresets;
+            if (! flag (target))
+                return fail (option + " takes no value");
+            continue;
+        }
+
+        if (option == "--midi" || option == "--output" || option == "-o" || option == "--preset" || option == "--state"
+            || option == "--param" || option == "--all-presets" || option == "--sample-rate" || option == "--block-size"
+            || option == "--bits")
+        {
+            const auto value = takeValue();
+            if (! value || value->isEmpty())
+                return fail (option + " needs a value (see --help)");
+
+            if (option == "--midi")
+            {
+                if (result.midiFile.isNotEmpty())
+                    return fail ("only one MIDI file can be rendered at a time");
+                result.midiFile = *value;
+            }
+            else if (option == "--output" || option == "-o")
+                result.output = *value;
+            else if (option == "--preset")
+                result.preset = *value;
+            else if (option == "--state")
+                result.stateFile = *value;
+            else if (option == "--param")
+            {
+                if (! value->containsChar ('='))
+                    return fail ("--param wants ID=VALUE, got \"" + *value + "\"");
+                result.parameterAssignments.add (*value);
+            }
+            else if (option == "--all-presets")
+                result.allPresetsFolder = *value;
+            else if (option == "--sample-rate")
+            {
+                const auto rate = wholeNumber (*value);
+                if (! rate || *rate < minSampleRate || *rate > maxSampleRate)
+                    return fail ("--sample-rate must be a number of Hz from 8000 to 768000, got \"" + *value + "\"");
+                result.sampleRate = *rate;
+            }
+            else if (option == "--block-size")
+            {
+                const auto size = wholeInteger (*value);
+                if (! size || *size < 1 || *size > maxBlockSize)
+                    return fail ("--block-size must be a whole number from 1 to 65536, got \"" + *value + "\"");
+                result.blockSize = *size;
+            }
+            else
+            {
+                const auto bits = wholeInteger (*value);
+                if (! bits || ! isSupportedBitDepth (*bits))
+                    return fail ("--bits must be 16, 24 or 32, got \"" + *value + "\"");
+                result.bitsPerSample = *bits;
+            }
+            continue;
+        }
+
+        if (option.startsWith ("-") && option.length() > 1)
+            return fail ("unknown option " + option + " (see --help)");
+
+        if (result.midiFile.isNotEmpty())
+            return fail ("only one MIDI file can be rendered at a time (extra argument \"" + arguments[i] + "\")");
+        result.midiFile = arguments[i];
+    }
+
+    result.error = combinationError (result);
+    return result;
+}
+
+juce::String renderUsage()
+{
+    return R"usage(flurr-render: plays MIDI through Nimbra Flurr and writes a WAV file.
+
+Usage:
+  flurr-render [options] FILE.mid --output FILE.wav
+  flurr-render [options] --demo --output FILE.wav
+  flurr-render [options] --preset NAME --category-phrase --output FILE.wav
+  flurr-render [options] --all-presets FOLDER
+  flurr-render --list-presets
+
+What to play (exactly one; --all-presets defaults to the category phrase):
+  FILE.mid, --midi FILE    a Standard MIDI File, type 0 or 1 (tempo changes honoured)
+  --demo                   the built-in demo phrase (about ten seconds)
+  --category-phrase        a short phrase suited to the preset's category
+
+The sound (applied in this order):
+  --preset NAME|KEY        a factory or user preset: "Honey Lead", "factory/Honey Lead",
+                           "user/My Pad"; a bare name finds the factory preset first.
+                           Default: the home preset, "factory/Vizi Classic".
+  --state FILE             a saved plug-in state block (as a host stores it)
+  --param ID=VALUE         set one parameter in its own units, read as the editor reads
+                           typed text ("cutoff=2k", "aenv_r=800", "o1_wave=Sine",
+                           "lfo_retrig=off"); values are limited to the parameter's range.
+                           Repeatable.
+
+Output:
+  --output FILE, -o FILE   the WAV file; written completely to a temporary file beside it,
+                           then moved into place
+  --all-presets FOLDER     render every preset to FOLDER/<Category> - <Name>.wav
+                           (user presets get " (user)" after the name)
+  --bits 16|24|32          sample format: 32-bit float (default) or 16/24-bit integer
+  --sample-rate HZ         default 48000
+  --block-size N           samples per processBlock call, default 256
+  --tail                   keep rendering after the end until the output falls silent
+                           (at most the plug-in's tail: 8 x delay time + reverb decay)
+
+Other:
+  --list-presets           print every preset key with its category
+  --help, -h               this text
+
+A progress bar is drawn on stderr when it is a terminal. Errors are one line on
+stderr and a non-zero exit status (2 for a bad command line, 1 for anything else).
+User presets are read from the user data folder, or from $NIMBRA_FLURR_USER_DATA.
+)usage";
+}
+} // namespace nimbra::render
