@@ -4,9 +4,9 @@
 // an LFO and the glided pitch, all in fixed storage.
 //
 // How the engine uses it:
-//  - owns std::array<Voice, maxVoices>; after construction seeds voice k with
-//    `voices[k].rng = XorShift32::seeded (Voice::initialSeed (k))` (reset reseeds from
-//    the old startOrder instead, then assigns a fresh Voice otherwise);
+//  - owns std::array<Voice, maxVoices>; at creation seeds voice k with
+//    `voices[k].rng = XorShift32::seeded (Voice::initialSeed (k))`; on reset assigns a
+//    fresh `Voice {}` and seeds it from the old startOrder instead;
 //  - per chunk, fills a ChunkControls for n = 2 x host samples and, for every voice in
 //    index order whose `active` is set, calls `render (chunkSettings, controls,
 //    mixLeft, mixRight, n, voiceRate)`, which ADDS into the mix;
