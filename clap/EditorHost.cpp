@@ -88,9 +88,10 @@ bool EditorHost::setSize (uint32_t width, uint32_t height)
 {
     if (editor == nullptr || ! isAllowedEditorSize (width / scale, height / scale))
         return false;
-    const auto fitted = fitEditorSize (width / scale, height / scale);
+    // An allowed size is taken exactly as the host gives it, so host and
+    // plug-in never disagree by the pixel the ratio rounds away.
     sizingFromHost = true;
-    applyLogicalSize (static_cast<int> (fitted.width), static_cast<int> (fitted.height));
+    applyLogicalSize (static_cast<int> (std::lround (width / scale)), static_cast<int> (std::lround (height / scale)));
     sizingFromHost = false;
     return true;
 }

@@ -14,7 +14,7 @@ EditorSize fitEditorSize (double width, double height) noexcept
     const double fitted = std::clamp (std::min (width, height * ratio),
                                       static_cast<double> (smallestSize.width),
                                       static_cast<double> (largestSize.width));
-    const auto fittedWidth = static_cast<uint32_t> (std::floor (fitted));
+    const auto fittedWidth = static_cast<uint32_t> (std::lround (fitted));
     return { fittedWidth, static_cast<uint32_t> (std::lround (fittedWidth / ratio)) };
 }
 

@@ -16,8 +16,8 @@ inline constexpr EditorSize designSize { 900, 560 };
 inline constexpr EditorSize smallestSize { 675, 420 };
 inline constexpr EditorSize largestSize { 1800, 1120 };
 
-// The largest allowed size that fits in the given one (the smallest allowed
-// size when nothing fits), at the design ratio.
+// The largest allowed size that fits in the given one, to the nearest pixel
+// (the smallest allowed size when nothing fits), at the design ratio.
 EditorSize fitEditorSize (double width, double height) noexcept;
 
 // Whether a size is one that fitEditorSize would give back, give or take the
