@@ -58,6 +58,8 @@ struct SynthEngine
     static std::unique_ptr<SynthEngine> create (double sampleRateHz);
 
     explicit SynthEngine (float sampleRateHz);
+    SynthEngine (const SynthEngine&) = delete; // megabytes of delay memory; never copied by accident
+    SynthEngine& operator= (const SynthEngine&) = delete;
 
     // Silence with parameters snapped to their targets. Write indices, the chorus
     // phase and the engine LFO carry on; voices are reseeded from their last note.
