@@ -168,7 +168,7 @@ clap_process_status ClapPlugin::process (const clap_process_t* block) noexcept
     uint32_t start = 0;
     do
     {
-        const auto end = std::min (block->frames_count, start + maxFramesPerChunk);
+        const auto end = static_cast<uint32_t> (std::min<uint64_t> (block->frames_count, uint64_t { start } + maxFramesPerChunk));
         renderChunk (*block, start, end, nextEvent);
         writeOutputs (*block, start, end - start);
         start = end;
@@ -197,8 +197,10 @@ void ClapPlugin::renderChunk (const clap_process_t& block, uint32_t chunkStart, 
         if (event->time >= chunkEnd && ! lastChunk)
             break;
 
-        // Late or out-of-order times are pulled into the part not yet rendered.
-        const auto time = std::clamp (event->time, position, chunkEnd);
+        // Late or out-of-order times are pulled into the part not yet rendered,
+        // and times past the block onto its last sample.
+        const auto lastSample = chunkEnd > position ? chunkEnd - 1 : position;
+        const auto time = std::clamp (event->time, position, lastSample);
         if (isParameterValue (*event) && time > position)
         {
             renderSegment (chunkStart, position, time);

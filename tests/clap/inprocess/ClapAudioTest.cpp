@@ -116,3 +116,19 @@ TEST_F (ClapAudio, AutomationTakesEffectAtItsPosition)
     EXPECT_LT (after, before * 0.1) << "36 dB less after the change";
     EXPECT_GT (block.rms (0, 3584, 4096), before * 0.5) << "nothing changed before the change's sample";
 }
+
+// A host that stamps a note past the block's end still gets it played, from
+// the block's last sample on, not dropped.
+TEST_F (ClapAudio, NoteStampedPastTheBlockIsNotLost)
+{
+    InputEvents in;
+    OutputEvents out;
+    AudioBlock block (512);
+    in.noteOn (9999, 62, 0.9);
+    ASSERT_EQ (plugin->process (plugin.get(), &block.process (in, out)), CLAP_PROCESS_CONTINUE);
+    EXPECT_GE (block.firstAudibleSample (audible), 511u);
+
+    in.clear();
+    ASSERT_EQ (plugin->process (plugin.get(), &block.process (in, out)), CLAP_PROCESS_CONTINUE);
+    EXPECT_GT (block.peak(), audible);
+}
