@@ -1,0 +1,17 @@
+# Checks of the built VST3 and LV2 bundles as a host would see them.
+set(NIMBRA_VST3_SDK /usr/share/juce/modules/juce_audio_processors/format_types/VST3_SDK)
+set(NIMBRA_ARTEFACTS ${CMAKE_BINARY_DIR}/NimbraFlurr_artefacts/$<CONFIG>)
+
+add_executable(nimbra_format_tests
+    ${CMAKE_CURRENT_LIST_DIR}/Vst3ModuleTest.cpp
+    ${NIMBRA_VST3_SDK}/pluginterfaces/base/funknown.cpp)
+target_include_directories(nimbra_format_tests SYSTEM PRIVATE ${NIMBRA_VST3_SDK})
+target_compile_definitions(nimbra_format_tests PRIVATE
+    NIMBRA_VST3_BINARY="${NIMBRA_ARTEFACTS}/VST3/Nimbra Flurr.vst3/Contents/x86_64-linux/Nimbra Flurr.so")
+target_link_libraries(nimbra_format_tests PRIVATE GTest::gtest_main ${CMAKE_DL_LIBS})
+add_dependencies(nimbra_format_tests NimbraFlurr_VST3)
+gtest_discover_tests(nimbra_format_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                     PROPERTIES ENVIRONMENT "NIMBRA_FLURR_USER_DATA=${CMAKE_BINARY_DIR}/test-user-data")
+
+add_test(NAME LV2Bundle.HostSeesPluginAndParameters
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_lv2_bundle.sh "${NIMBRA_ARTEFACTS}/LV2/Nimbra Flurr.lv2")
