@@ -1,6 +1,7 @@
 #include "tools/render/ParameterAssignment.h"
 
 #include "plugin/ParameterText.h"
+#include "tools/render/WholeNumber.h"
 
 #include <optional>
 
@@ -33,11 +34,17 @@ std::optional<float> switchValue (const juce::String& text)
     return std::nullopt;
 }
 
-// Numbers go through the parameter's own reader, which ignores a trailing
-// unit and knows "2k" for the cutoff; it falls back to the default for text
+// A bare number is a plain value, as presets store it ("res=0.4"). Text with a
+// unit goes through the parameter's own reader, as typed into the editor
+// ("40%", "2k", "1.5 kHz"); that reader falls back to the default for text
 // without a number, which here is an error instead.
 std::optional<float> numberValue (const juce::RangedAudioParameter& parameter, const juce::String& text)
 {
+    if (const auto plain = wholeNumber (text))
+    {
+        const auto& range = parameter.getNormalisableRange();
+        return range.convertTo0to1 (juce::jlimit (range.start, range.end, static_cast<float> (*plain)));
+    }
     if (! parameterText::leadingNumber (text))
         return std::nullopt;
     return parameter.getValueForText (text);

@@ -1,9 +1,10 @@
 #include "tools/render/RenderArguments.h"
 
+#include "dsp/SynthEngine.h"
 #include "tools/render/WavWriter.h"
+#include "tools/render/WholeNumber.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 
 namespace nimbra::render
@@ -11,23 +12,9 @@ namespace nimbra::render
 namespace
 {
 // The engine runs at these host rates only.
-constexpr double minSampleRate = 8000.0;
-constexpr double maxSampleRate = 768000.0;
+constexpr double minSampleRate = dsp::SynthEngine::minSampleRate;
+constexpr double maxSampleRate = dsp::SynthEngine::maxSampleRate;
 constexpr int maxBlockSize = 65536;
-
-// The whole text as one number; nothing for "48k", "" or trailing junk.
-std::optional<double> wholeNumber (const juce::String& text)
-{
-    const auto trimmed = text.trim();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    const auto utf8 = trimmed.toStdString();
-    char* end = nullptr;
-    const double value = std::strtod (utf8.c_str(), &end);
-    if (end != utf8.c_str() + utf8.size() || ! std::isfinite (value))
-        return std::nullopt;
-    return value;
-}
 
 std::optional<int> wholeInteger (const juce::String& text)
 {
@@ -46,8 +33,8 @@ juce::String combinationError (const RenderArguments& a)
     const int inputs = (a.midiFile.isNotEmpty() ? 1 : 0) + (a.demo ? 1 : 0) + (a.categoryPhrase ? 1 : 0);
     if (a.allPresetsFolder.isNotEmpty())
     {
-        if (a.output.isNotEmpty())
-            return "--all-presets names files itself; leave out --output";
+        if (a.output.isNotEmpty() || a.figuresFile.isNotEmpty())
+            return "--all-presets names files itself; leave out --output and --figures";
         if (a.preset.isNotEmpty() || a.stateFile.isNotEmpty())
             return "--all-presets renders every preset; leave out --preset and --state";
         if (inputs > 1)
@@ -59,7 +46,7 @@ juce::String combinationError (const RenderArguments& a)
         return "nothing to render: give a MIDI file, --demo or --category-phrase";
     if (inputs > 1)
         return "give only one of a MIDI file, --demo and --category-phrase";
-    if (a.output.isEmpty())
+    if (a.output.isEmpty() && a.figuresFile.isEmpty())
         return "no output file: add --output FILE.wav";
     return {};
 }
@@ -120,7 +107,7 @@ RenderArguments parseRenderArguments (const juce::StringArray& arguments)
 
         if (option == "--midi" || option == "--output" || option == "-o" || option == "--preset" || option == "--state"
             || option == "--param" || option == "--all-presets" || option == "--sample-rate" || option == "--block-size"
-            || option == "--bits")
+            || option == "--bits" || option == "--figures")
         {
             const auto value = takeValue();
             if (! value || value->isEmpty())
@@ -134,6 +121,8 @@ RenderArguments parseRenderArguments (const juce::StringArray& arguments)
             }
             else if (option == "--output" || option == "-o")
                 result.output = *value;
+            else if (option == "--figures")
+                result.figuresFile = *value;
             else if (option == "--preset")
                 result.preset = *value;
             else if (option == "--state")
@@ -203,10 +192,12 @@ The sound (applied in this order):
                            "user/My Pad"; a bare name finds the factory preset first.
                            Default: the home preset, "factory/Vizi Classic".
   --state FILE             a saved plug-in state block (as a host stores it)
-  --param ID=VALUE         set one parameter in its own units, read as the editor reads
-                           typed text ("cutoff=2k", "aenv_r=800", "o1_wave=Sine",
-                           "lfo_retrig=off"); values are limited to the parameter's range.
-                           Repeatable.
+  --param ID=VALUE         set one parameter; repeatable. A bare number is a plain value
+                           in the parameter's unit, as presets store it ("res=0.4",
+                           "aenv_r=800", "cutoff=2500"); with a unit it is read as the
+                           editor reads typed text ("res=40%", "cutoff=2.5k"). Choices
+                           by name or index ("o1_wave=Sine"), switches on/off. Values
+                           are limited to the parameter's range.
 
 Output:
   --output FILE, -o FILE   the WAV file; written completely to a temporary file beside it,
@@ -220,6 +211,9 @@ Output:
                            (at most the plug-in's tail: 8 x delay time + reverb decay)
 
 Other:
+  --figures FILE           also (or instead of --output) write the render's level figures
+                           as JSON: RMS per 100 ms window and peak, in dBFS; the sound
+                           checks of the test suite compare against such files
   --list-presets           print every preset key with its category
   --help, -h               this text
 

@@ -9,6 +9,7 @@ struct RenderArguments
 {
     juce::String midiFile;     // positional or --midi; empty when none
     juce::String output;       // --output
+    juce::String figuresFile;  // --figures: the render's level figures as JSON
     juce::String preset;       // --preset name or key; empty keeps the home preset
     juce::String stateFile;    // --state
     juce::StringArray parameterAssignments; // --param, "ID=VALUE" as given, in order

@@ -7,6 +7,7 @@
 #include "tools/render/OfflineRenderer.h"
 #include "tools/render/ParameterAssignment.h"
 #include "tools/render/PresetSelection.h"
+#include "tools/render/SoundFigures.h"
 #include "tools/render/TerminalProgress.h"
 #include "tools/render/WavWriter.h"
 
@@ -75,18 +76,38 @@ juce::String describe (const juce::File& file, const juce::AudioBuffer<float>& a
            + peakText;
 }
 
-juce::Result renderToFile (NimbraFlurrProcessor& processor, const juce::MidiMessageSequence& sequence,
-                           const RenderArguments& arguments, const juce::File& target, const juce::String& label,
-                           std::ostream& output)
+juce::Result writeFigures (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::File& target)
 {
+    // replaceWithText goes through a temporary file too.
+    const auto text = juce::JSON::toString (toJson (measureSoundFigures (audio, sampleRate))) + "\n";
+    if (! target.replaceWithText (text))
+        return juce::Result::fail ("cannot write " + target.getFullPathName());
+    return juce::Result::ok();
+}
+
+// Writes the WAV file when `target` is set and the figures when `figures` is.
+juce::Result renderToFiles (NimbraFlurrProcessor& processor, const juce::MidiMessageSequence& sequence,
+                            const RenderArguments& arguments, const juce::File& target, const juce::File& figures,
+                            const juce::String& label, std::ostream& output)
+{
+    for (const auto& file : { target, figures })
+        if (file != juce::File())
+            if (auto usable = checkOutputTarget (file); usable.failed())
+                return usable;
+
     const RenderSettings settings { arguments.sampleRate, arguments.blockSize, arguments.tail };
     TerminalProgress progress (label);
     const auto audio = renderOffline (processor, sequence, settings, [&progress] (double done) { progress.update (done); });
     progress.finish();
 
-    if (auto written = writeWavFile (audio, arguments.sampleRate, arguments.bitsPerSample, target); written.failed())
-        return written;
-    output << describe (target, audio, arguments) << std::endl;
+    if (target != juce::File())
+    {
+        if (auto written = writeWavFile (audio, arguments.sampleRate, arguments.bitsPerSample, target); written.failed())
+            return written;
+        output << describe (target, audio, arguments) << std::endl;
+    }
+    if (figures != juce::File())
+        return writeFigures (audio, arguments.sampleRate, figures);
     return juce::Result::ok();
 }
 
@@ -120,8 +141,8 @@ int renderAllPresets (NimbraFlurrProcessor& processor, const RenderArguments& ar
         if (result.wasOk())
         {
             const auto label = "[" + juce::String (++done) + "/" + juce::String (all.size()) + "] " + preset->name;
-            result = renderToFile (processor, sequence, arguments, folder.getChildFile (presetFileName (*preset)), label,
-                                   output);
+            result = renderToFiles (processor, sequence, arguments, folder.getChildFile (presetFileName (*preset)), {},
+                                    label, output);
         }
         if (result.failed())
         {
@@ -171,7 +192,11 @@ int runRenderCommand (const RenderArguments& arguments, std::ostream& output, st
     if (result.wasOk())
         result = chooseSequence (arguments, soundPreset (processor, named), sequence);
     if (result.wasOk())
-        result = renderToFile (processor, sequence, arguments, fileFromArgument (arguments.output), "Rendering", output);
+    {
+        const auto target = arguments.output.isNotEmpty() ? fileFromArgument (arguments.output) : juce::File();
+        const auto figures = arguments.figuresFile.isNotEmpty() ? fileFromArgument (arguments.figuresFile) : juce::File();
+        result = renderToFiles (processor, sequence, arguments, target, figures, "Rendering", output);
+    }
 
     if (result.failed())
     {

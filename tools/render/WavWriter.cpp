@@ -9,6 +9,18 @@ bool isSupportedBitDepth (int bitsPerSample) noexcept
     return bitsPerSample == 16 || bitsPerSample == 24 || bitsPerSample == 32;
 }
 
+juce::Result checkOutputTarget (const juce::File& target)
+{
+    const auto failure = [&target] (const juce::String& why)
+    { return juce::Result::fail ("cannot write " + target.getFullPathName() + ": " + why); };
+
+    if (target.isDirectory())
+        return failure ("it is a folder");
+    if (! target.getParentDirectory().isDirectory())
+        return failure ("folder " + target.getParentDirectory().getFullPathName() + " does not exist");
+    return juce::Result::ok();
+}
+
 juce::Result writeWavFile (const juce::AudioBuffer<float>& audio, double sampleRate, int bitsPerSample,
                            const juce::File& target)
 {
@@ -17,10 +29,8 @@ juce::Result writeWavFile (const juce::AudioBuffer<float>& audio, double sampleR
 
     if (! isSupportedBitDepth (bitsPerSample))
         return failure ("unsupported bit depth " + juce::String (bitsPerSample));
-    if (target.isDirectory())
-        return failure ("it is a folder");
-    if (! target.getParentDirectory().isDirectory())
-        return failure ("folder " + target.getParentDirectory().getFullPathName() + " does not exist");
+    if (auto usable = checkOutputTarget (target); usable.failed())
+        return usable;
 
     // Deleted with whatever it holds unless it replaced the target.
     const juce::TemporaryFile temporary (target);

@@ -11,4 +11,8 @@ juce::Result writeWavFile (const juce::AudioBuffer<float>& audio, double sampleR
                            const juce::File& target);
 
 bool isSupportedBitDepth (int bitsPerSample) noexcept;
+
+// Whether a file can be written at `target` (its folder exists, it is no
+// folder itself), so a long render can fail before it starts.
+juce::Result checkOutputTarget (const juce::File& target);
 } // namespace nimbra::render

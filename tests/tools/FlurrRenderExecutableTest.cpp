@@ -1,0 +1,139 @@
+// Runs the real flurr-render as a user would, in a scratch folder with its own
+// user data folder.
+#include "support/ScratchFolder.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/wait.h>
+
+namespace
+{
+struct RunResult
+{
+    int exitStatus;
+    juce::String out;
+    juce::String err;
+};
+
+juce::String quoted (const juce::String& text)
+{
+    return "'" + text.replace ("'", "'\\''") + "'";
+}
+
+class FlurrRender : public ::testing::Test
+{
+protected:
+    ScratchFolder scratch;
+
+    FlurrRender()
+    {
+        scratch.path().getChildFile ("work").createDirectory();
+    }
+
+    juce::File work (const juce::String& name) const { return scratch.path().getChildFile ("work").getChildFile (name); }
+
+    // Arguments are shell words, run with the scratch "work" folder as working directory.
+    RunResult run (const juce::String& arguments) const
+    {
+        const auto out = scratch.path().getChildFile ("stdout.txt");
+        const auto err = scratch.path().getChildFile ("stderr.txt");
+        const auto command = "cd " + quoted (work ({}).getFullPathName()) + " && NIMBRA_FLURR_USER_DATA="
+                             + quoted (scratch.path().getChildFile ("user").getFullPathName()) + " "
+                             + quoted (NIMBRA_FLURR_RENDER_PATH) + " " + arguments + " >" + quoted (out.getFullPathName())
+                             + " 2>" + quoted (err.getFullPathName());
+        const int status = std::system (command.toRawUTF8());
+        return { WIFEXITED (status) ? WEXITSTATUS (status) : -1, out.loadFileAsString(), err.loadFileAsString() };
+    }
+
+    juce::StringArray workListing() const
+    {
+        juce::StringArray names;
+        for (const auto& file : work ({}).findChildFiles (juce::File::findFiles, false))
+            names.add (file.getFileName());
+        names.sort (false);
+        return names;
+    }
+};
+
+TEST_F (FlurrRender, RendersTheDemoToAWavFile)
+{
+    const auto result = run ("--demo --preset 'Sub Flurr' --bits 24 --sample-rate 44100 --output demo.wav");
+    ASSERT_EQ (result.exitStatus, 0) << result.err;
+    EXPECT_TRUE (result.err.isEmpty()) << "no progress bar when stderr is no terminal: " << result.err;
+    EXPECT_TRUE (result.out.contains ("demo.wav")) << result.out;
+
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new juce::FileInputStream (work ("demo.wav")), true));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->sampleRate, 44100.0);
+    EXPECT_EQ (reader->bitsPerSample, 24u);
+    EXPECT_GT (reader->lengthInSamples, 44100 * 8);
+
+    float lowLeft = 0.0f, highLeft = 0.0f, lowRight = 0.0f, highRight = 0.0f;
+    reader->readMaxLevels (0, reader->lengthInSamples, lowLeft, highLeft, lowRight, highRight);
+    EXPECT_GT (highLeft - lowLeft, 0.1f) << "the demo is audible";
+    EXPECT_EQ (workListing(), juce::StringArray ("demo.wav"));
+}
+
+TEST_F (FlurrRender, FindsUserPresetsAndListsThem)
+{
+    scratch.write ("user/Presets/Dark Pad.flurrpreset",
+                   R"({"name": "Dark Pad", "category": "Pad", "params": {"cutoff": 300}})");
+
+    const auto listing = run ("--list-presets");
+    ASSERT_EQ (listing.exitStatus, 0) << listing.err;
+    EXPECT_TRUE (listing.out.contains ("factory/Vizi Classic\tPad\n")) << listing.out;
+    EXPECT_TRUE (listing.out.contains ("user/Dark Pad\tPad\n")) << listing.out;
+
+    const auto render = run ("--preset 'Dark Pad' --category-phrase --output pad.wav");
+    EXPECT_EQ (render.exitStatus, 0) << render.err;
+    EXPECT_TRUE (work ("pad.wav").existsAsFile());
+}
+
+struct FailureCase
+{
+    const char* name;
+    const char* arguments;
+    int exitStatus;
+    const char* errorContains;
+};
+
+class FlurrRenderFailures : public FlurrRender, public ::testing::WithParamInterface<FailureCase>
+{
+};
+
+TEST_P (FlurrRenderFailures, OneLineOnStderrAndTheOldOutputKept)
+{
+    const auto& row = GetParam();
+    const auto existing = work ("out.wav");
+    existing.replaceWithText ("an earlier render");
+    work ("notes.mid").replaceWithText ("just text");
+    work ("state.bin").replaceWithText ("not a state");
+
+    const auto result = run (row.arguments);
+    EXPECT_EQ (result.exitStatus, row.exitStatus) << row.name;
+    EXPECT_TRUE (result.err.startsWith ("flurr-render: ")) << row.name << ": " << result.err;
+    EXPECT_TRUE (result.err.contains (row.errorContains)) << row.name << ": " << result.err;
+    EXPECT_EQ (result.err.trimEnd().indexOfChar ('\n'), -1) << row.name << ": one line";
+
+    EXPECT_EQ (existing.loadFileAsString(), "an earlier render") << row.name;
+    EXPECT_EQ (workListing(), juce::StringArray ({ "notes.mid", "out.wav", "state.bin" })) << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, FlurrRenderFailures,
+    ::testing::Values (
+        FailureCase { "notMidi", "notes.mid --output out.wav", 1, "is not a Standard MIDI File" },
+        FailureCase { "missingMidi", "absent.mid --output out.wav", 1, "no such file" },
+        FailureCase { "unknownPreset", "--demo --preset 'No Such Preset' --output out.wav", 1, "unknown preset" },
+        FailureCase { "unknownParameter", "--demo --param wobble=3 --output out.wav", 1, "unknown parameter ID" },
+        FailureCase { "badValue", "--demo --param cutoff=bright --output out.wav", 1, "cannot read \"bright\"" },
+        FailureCase { "badState", "--demo --state state.bin --output out.wav", 1, "is not a saved Nimbra Flurr state" },
+        FailureCase { "unwritableOutput", "--demo --output missing/out.wav", 1, "cannot write" },
+        FailureCase { "outputIsFolder", "--demo --output .", 1, "cannot write" },
+        FailureCase { "badCommandLine", "--demo --bits 12 --output out.wav", 2, "--bits must be" }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
+} // namespace

@@ -1,0 +1,166 @@
+#include "tools/render/OfflineRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using nimbra::render::renderOffline;
+using nimbra::render::RenderSettings;
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+// Stands in for a plug-in: records how it is driven and answers every note-on
+// with a ramp from 0.5 down to 0 over rampSamples, so the renderer's timing and
+// its tail handling can be checked to the sample.
+class RecordingProcessor : public juce::AudioProcessor
+{
+public:
+    RecordingProcessor()
+        : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    {
+    }
+
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override
+    {
+        preparedRate = sampleRate;
+        preparedBlockSize = maximumBlockSize;
+        position = 0;
+        rampStart = -1;
+    }
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+    {
+        blockSizes.push_back (buffer.getNumSamples());
+        auto event = midi.cbegin();
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            for (; event != midi.cend() && (*event).samplePosition <= i; ++event)
+            {
+                const auto metadata = *event;
+                messages.push_back (metadata.getMessage());
+                positions.push_back (position + metadata.samplePosition);
+                if (metadata.getMessage().isNoteOn())
+                    rampStart = position + metadata.samplePosition;
+            }
+            const auto age = position + i - rampStart;
+            const float value = rampStart >= 0 && age < rampSamples ? 0.5f * (1.0f - static_cast<float> (age) / rampSamples) : 0.0f;
+            buffer.setSample (0, i, value);
+            buffer.setSample (1, i, -value);
+        }
+        position += buffer.getNumSamples();
+    }
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override { return tailSeconds; }
+
+    void releaseResources() override {}
+    const juce::String getName() const override { return "Recording"; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    double tailSeconds = 10.0;
+    int rampSamples = 24000;
+
+    double preparedRate = 0.0;
+    int preparedBlockSize = 0;
+    std::vector<int> blockSizes;
+    std::vector<juce::MidiMessage> messages;
+    std::vector<int64_t> positions;
+
+private:
+    int64_t position = 0;
+    int64_t rampStart = -1;
+};
+
+juce::MidiMessage atSample (juce::MidiMessage message, int sample)
+{
+    message.setTimeStamp (sample / rate);
+    return message;
+}
+
+// Notes on both sides of block boundaries, a controller, and an end-of-track
+// event that only sets the length (0.1 s).
+juce::MidiMessageSequence boundarySequence()
+{
+    juce::MidiMessageSequence sequence;
+    sequence.addEvent (atSample (juce::MidiMessage::noteOn (1, 60, 0.5f), 0));
+    sequence.addEvent (atSample (juce::MidiMessage::controllerEvent (1, 1, 64), 100));
+    sequence.addEvent (atSample (juce::MidiMessage::noteOn (1, 62, 0.5f), 255));
+    sequence.addEvent (atSample (juce::MidiMessage::noteOff (1, 60), 256));
+    sequence.addEvent (atSample (juce::MidiMessage::noteOff (1, 62), 1000));
+    sequence.addEvent (atSample (juce::MidiMessage::endOfTrack(), 4800));
+    return sequence;
+}
+
+TEST (OfflineRenderer, DrivesTheProcessorLikeAHost)
+{
+    RecordingProcessor processor;
+    const auto audio = renderOffline (processor, boundarySequence(), RenderSettings { rate, 256, false });
+
+    EXPECT_EQ (processor.preparedRate, rate);
+    EXPECT_EQ (processor.preparedBlockSize, 256);
+
+    // Events at their exact samples; the end-of-track meta event is not sent.
+    EXPECT_EQ (processor.positions, (std::vector<int64_t> { 0, 100, 255, 256, 1000 }));
+    ASSERT_EQ (processor.messages.size(), 5u);
+    EXPECT_TRUE (processor.messages[1].isController());
+
+    // 4801 samples: full blocks and one short last block.
+    ASSERT_EQ (audio.getNumSamples(), 4801);
+    EXPECT_EQ (audio.getNumChannels(), 2);
+    const std::vector<int> expectedBlocks { 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256,
+                                            256, 256, 256, 256, 193 };
+    EXPECT_EQ (processor.blockSizes, expectedBlocks);
+
+    // The output is the processor's, sample for sample: the second note-on restarts the ramp.
+    EXPECT_FLOAT_EQ (audio.getSample (0, 0), 0.5f);
+    EXPECT_FLOAT_EQ (audio.getSample (0, 255), 0.5f);
+    EXPECT_FLOAT_EQ (audio.getSample (1, 255), -0.5f);
+    EXPECT_FLOAT_EQ (audio.getSample (0, 256), 0.5f * (1.0f - 1.0f / 24000.0f));
+}
+
+struct TailCase
+{
+    const char* name;
+    bool untilSilent;
+    double tailSeconds;
+    int expectedLength;
+    int tolerance;
+};
+
+class OfflineRendererTail : public ::testing::TestWithParam<TailCase>
+{
+};
+
+TEST_P (OfflineRendererTail, StopsWhenSilentWithinTheProcessorsTail)
+{
+    const auto& row = GetParam();
+    RecordingProcessor processor;
+    processor.tailSeconds = row.tailSeconds;
+
+    // The last note-on (sample 255) rings for 24000 samples; the sequence ends at 4800.
+    const auto audio = renderOffline (processor, boundarySequence(), RenderSettings { rate, 256, row.untilSilent });
+    EXPECT_NEAR (audio.getNumSamples(), row.expectedLength, row.tolerance) << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, OfflineRendererTail,
+    ::testing::Values (
+        // The ramp falls to -80 dBFS after 23995.2 samples: the last loud sample is 24250.
+        TailCase { "untilSilent", true, 10.0, 24251, 0 },
+        TailCase { "boundedByTail", true, 0.25, 4801 + 12000, 0 },
+        TailCase { "noTailAsked", false, 10.0, 4801, 0 },
+        TailCase { "zeroTail", true, 0.0, 4801, 0 }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
+} // namespace
