@@ -15,3 +15,7 @@ gtest_discover_tests(nimbra_format_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEO
 
 add_test(NAME LV2Bundle.HostSeesPluginAndParameters
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_lv2_bundle.sh "${NIMBRA_ARTEFACTS}/LV2/Nimbra Flurr.lv2")
+
+add_test(NAME Standalone.StartsAndKeepsRunning
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_standalone_starts.sh "${NIMBRA_ARTEFACTS}/Standalone/Nimbra Flurr")
+set_tests_properties(Standalone.StartsAndKeepsRunning PROPERTIES SKIP_RETURN_CODE 77)
