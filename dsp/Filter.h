@@ -25,7 +25,9 @@ struct FilterState
 // Cubic soft clipper: slope 1 at 0, exactly +-1 at +-3 and flat beyond.
 inline float saturate (float u) noexcept
 {
-    u = std::clamp (u, -3.0f, 3.0f);
+    // Selects rather than std::clamp, so loops over many filters vectorise.
+    u = u < -3.0f ? -3.0f : u;
+    u = u > 3.0f ? 3.0f : u;
     return u * (27.0f + u * u) / (27.0f + 9.0f * u * u);
 }
 

@@ -161,15 +161,36 @@ void SynthEngine::renderChunk (float* left, float* right, int n) noexcept
 
     std::fill_n (mixLeft.begin(), voiceSamples, 0.0f);
     std::fill_n (mixRight.begin(), voiceSamples, 0.0f);
-    for (auto& voice : voices)
-        if (voice.active)
-            voice.render (settings, controls, mixLeft.data(), mixRight.data(), voiceSamples, voiceRate);
+    renderVoices (voiceSamples);
 
     decimatorLeft.process (mixLeft.data(), left, n);
     decimatorRight.process (mixRight.data(), right, n);
 
     reverb.configure (smoothers[ReverbSize].current, settings.reverbDecay, settings.reverbDamping);
     renderEffects (left, right, n);
+}
+
+void SynthEngine::renderVoices (int voiceSamples) noexcept
+{
+    if (! batchVoices)
+    {
+        for (auto& voice : voices)
+            if (voice.active)
+                voice.render (settings, controls, mixLeft.data(), mixRight.data(), voiceSamples, voiceRate);
+        return;
+    }
+
+    // Sources of every voice first, then all their filters at once.
+    filterBank.clear();
+    for (auto& voice : voices)
+        if (voice.active)
+        {
+            const float amplitude = voice.renderSources (settings, controls, filterBank.nextFeed(), voiceSamples, voiceRate);
+            filterBank.assign (voice.filterLeft, voice.filterRight, amplitude);
+        }
+    filterBank.process (settings.filterType, controls[ChunkControls::Resonance], controls[ChunkControls::DriveGain],
+                        voiceSamples);
+    filterBank.addInto (mixLeft.data(), mixRight.data(), voiceSamples);
 }
 
 void SynthEngine::renderEffects (float* left, float* right, int n) noexcept

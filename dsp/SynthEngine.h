@@ -12,6 +12,7 @@
 #include "dsp/Smoother.h"
 #include "dsp/StereoDelay.h"
 #include "dsp/Voice.h"
+#include "dsp/VoiceFilterBank.h"
 
 #include <algorithm>
 #include <array>
@@ -111,6 +112,10 @@ struct SynthEngine
     // Voices and the note state that drives them.
     std::array<Voice, maxVoices> voices;
     NoteHandler notes;
+    VoiceFilterBank filterBank;
+    // Off: each voice renders alone through Voice::render. Same output, slower; kept so
+    // tests can hold the batched path against it.
+    bool batchVoices = true;
 
     // Smoothing and the per-chunk control arrays.
     std::array<Smoother, smoothedCount> smoothers;
@@ -136,6 +141,7 @@ private:
     }
 
     void setTargets (const EngineSettings& snapshot) noexcept;
+    void renderVoices (int voiceSamples) noexcept;
     void renderEffects (float* left, float* right, int n) noexcept;
 };
 

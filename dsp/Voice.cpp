@@ -77,6 +77,38 @@ void Voice::render (const EngineSettings& s, const ChunkControls& controls, floa
     if (n <= 0)
         return;
 
+    alignas (32) float inputLeft[maxChunkVoiceSamples];
+    alignas (32) float inputRight[maxChunkVoiceSamples];
+    alignas (32) float envelope[maxChunkVoiceSamples];
+    float coefficient[maxChunkVoiceSamples / controlInterval];
+    const float amplitude = renderSources (s, controls, { inputLeft, inputRight, envelope, coefficient, 1 }, n, voiceRate);
+
+    const float* resonance = controls[ChunkControls::Resonance];
+    const float* driveGain = controls[ChunkControls::DriveGain];
+    FilterFrame frame;
+    float frameResonance = 0.0f;
+    bool frameValid = false;
+    for (int i = 0; i < n; ++i)
+    {
+        // Resonance and drive are smoothed per sample, but usually settle; rebuild the
+        // divisions and the square root only when something moved.
+        const float g = coefficient[i / controlInterval];
+        if (! frameValid || g != frame.g || resonance[i] != frameResonance || driveGain[i] != frame.drive)
+        {
+            frame = FilterFrame::make (s.filterType, g, resonance[i], driveGain[i]);
+            frameResonance = resonance[i];
+            frameValid = true;
+        }
+        const float yLeft = processFilter (filterLeft, frame, inputLeft[i]);
+        const float yRight = processFilter (filterRight, frame, inputRight[i]);
+        mixLeft[i] += yLeft * amplitude * envelope[i];
+        mixRight[i] += yRight * amplitude * envelope[i];
+    }
+}
+
+float Voice::renderSources (const EngineSettings& s, const ChunkControls& controls, const VoiceFeed& feed,
+                            int n, float voiceRate) noexcept
+{
     // Per chunk.
     const float inverseRate = 1.0f / voiceRate;
     osc1.configure (s.osc1.unison, s.osc1.detune, s.osc1.spread);
@@ -86,8 +118,6 @@ void Voice::render (const EngineSettings& s, const ChunkControls& controls, floa
     const float glideStep = glideFactor (s.glide, voiceRate);
 
     const float* cutoffNote = controls[ChunkControls::CutoffNote];
-    const float* resonance = controls[ChunkControls::Resonance];
-    const float* driveGain = controls[ChunkControls::DriveGain];
     const float* level1 = controls[ChunkControls::Osc1Level];
     const float* level2 = controls[ChunkControls::Osc2Level];
     const float* subLevel = controls[ChunkControls::SubLevel];
@@ -109,10 +139,7 @@ void Voice::render (const EngineSettings& s, const ChunkControls& controls, floa
     const float cutoffOffset = s.keyTrack * (noteValue - 60.0f) + s.velocityToCutoff * velocity;
     const float amplitude = (velocity * s.velocityToAmp + (1.0f - s.velocityToAmp)) * perVoiceGain;
 
-    FilterFrame frame;
-    float frameResonance = 0.0f;
-    bool frameValid = false;
-
+    const int stride = feed.stride;
     for (int block = 0; block < n; block += controlInterval)
     {
         // Control step: these values hold for the next four samples.
@@ -125,9 +152,10 @@ void Voice::render (const EngineSettings& s, const ChunkControls& controls, floa
         osc1.setFrequency (f1, inverseRate);
         osc2.setFrequency (f2, inverseRate);
         const float subIncrement = f1 * 0.5f * inverseRate;
-        const float g = prewarp (cutoffNote[block] + cutoffOffset + s.filterEnvAmount * filterEnv.level
-                                     + s.lfoToCutoff * lfoValue,
-                                 voiceRate);
+        // The filter envelope has been stepped up to the previous sample: read one late.
+        feed.coefficient[(block / controlInterval) * stride]
+            = prewarp (cutoffNote[block] + cutoffOffset + s.filterEnvAmount * filterEnv.level + s.lfoToCutoff * lfoValue,
+                       voiceRate);
         const float w1 = std::clamp (width1[block] + s.lfoToWidth * lfoValue, minWidth, maxWidth);
         const float w2 = std::clamp (width2[block] + s.lfoToWidth * lfoValue, minWidth, maxWidth);
 
@@ -157,20 +185,9 @@ void Voice::render (const EngineSettings& s, const ChunkControls& controls, floa
                 mono += noiseSample (rng, noiseLevel[i]);
 
             filterEnv.step();
-            const float ampLevel = ampEnv.step();
-
-            // Resonance and drive are smoothed per sample, but usually settle; rebuild
-            // the divisions and the square root only when something moved.
-            if (! frameValid || g != frame.g || resonance[i] != frameResonance || driveGain[i] != frame.drive)
-            {
-                frame = FilterFrame::make (s.filterType, g, resonance[i], driveGain[i]);
-                frameResonance = resonance[i];
-                frameValid = true;
-            }
-            const float yLeft = processFilter (filterLeft, frame, left + mono);
-            const float yRight = processFilter (filterRight, frame, right + mono);
-            mixLeft[i] += yLeft * amplitude * ampLevel;
-            mixRight[i] += yRight * amplitude * ampLevel;
+            feed.envelope[i * stride] = ampEnv.step();
+            feed.left[i * stride] = left + mono;
+            feed.right[i * stride] = right + mono;
         }
     }
 
@@ -180,5 +197,6 @@ void Voice::render (const EngineSettings& s, const ChunkControls& controls, floa
         gate = false;
         sustained = false;
     }
+    return amplitude;
 }
 } // namespace nimbra::dsp

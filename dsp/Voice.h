@@ -8,8 +8,10 @@
 //    `voices[k].rng = XorShift32::seeded (Voice::initialSeed (k))`; on reset assigns a
 //    fresh `Voice {}` and seeds it from the old startOrder instead;
 //  - per chunk, fills a ChunkControls for n = 2 x host samples and, for every voice in
-//    index order whose `active` is set, calls `render (chunkSettings, controls,
-//    mixLeft, mixRight, n, voiceRate)`, which ADDS into the mix;
+//    index order whose `active` is set, calls `renderSources` into one slot of its
+//    VoiceFilterBank, which then filters all those voices at once and adds them into the
+//    mix in the same order; `render` does the same for one voice on its own and is
+//    the reference the batched path is tested against;
 //  - never starts or releases voices itself: NoteHandler does, through `start` and
 //    `release`.
 // A voice frees itself (active, gate and sustained false) at the end of the chunk in
@@ -23,6 +25,7 @@
 #include "dsp/Random.h"
 #include "dsp/SubOscillator.h"
 #include "dsp/UnisonOscillator.h"
+#include "dsp/VoiceFeed.h"
 
 #include <cstdint>
 
@@ -72,5 +75,12 @@ struct Voice
     // The settings are read once, at the start of the chunk.
     void render (const EngineSettings& settings, const ChunkControls& controls, float* mixLeft, float* mixRight,
                  int n, float voiceRate) noexcept;
+
+    // Everything of a chunk but the filters: sources, envelopes and the control-step
+    // filter coefficients go to the feed (1 <= n <= maxChunkVoiceSamples). Returns the
+    // note's fixed output gain. The filters depend on nothing written here after their
+    // own input, so they can run afterwards, several voices at once.
+    float renderSources (const EngineSettings& settings, const ChunkControls& controls, const VoiceFeed& feed,
+                         int n, float voiceRate) noexcept;
 };
 } // namespace nimbra::dsp
