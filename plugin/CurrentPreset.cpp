@@ -24,15 +24,31 @@ bool differsFromDefault (float value, float defaultValue)
 
 void NimbraFlurrProcessor::applyPreset (const presets::Preset& preset)
 {
-    loadingState = true;
+    {
+        // Cleared before the first write, so a change another thread makes while
+        // the preset goes in marks it modified and is never lost.
+        presetDirty = false;
+        const ScopedLoading loading (*this);
+        applyParameters (preset);
+    }
+
+    setCurrentPresetKey (presets::presetKey (preset));
+    if (onPresetStateChanged)
+        onPresetStateChanged();
+}
+
+void NimbraFlurrProcessor::applyParameters (const presets::Preset& preset)
+{
     for (auto* base : getParameters())
     {
         auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (base);
         if (parameter == nullptr)
             continue;
 
+        // A stored value that is not a number counts as absent, like a missing one.
         float normalised = parameter->getDefaultValue();
-        if (const auto stored = preset.params.find (parameter->paramID); stored != preset.params.end())
+        if (const auto stored = preset.params.find (parameter->paramID);
+            stored != preset.params.end() && std::isfinite (stored->second))
         {
             const auto& range = parameter->getNormalisableRange();
             normalised = range.convertTo0to1 (juce::jlimit (range.start, range.end, stored->second));
@@ -42,12 +58,6 @@ void NimbraFlurrProcessor::applyPreset (const presets::Preset& preset)
         parameter->setValueNotifyingHost (normalised);
         parameter->endChangeGesture();
     }
-    loadingState = false;
-
-    setCurrentPresetKey (presets::presetKey (preset));
-    presetDirty = false;
-    if (onPresetStateChanged)
-        onPresetStateChanged();
 }
 
 void NimbraFlurrProcessor::loadHomePreset()

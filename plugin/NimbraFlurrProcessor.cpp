@@ -118,9 +118,30 @@ void NimbraFlurrProcessor::setCurrentPresetKey (const juce::String& key)
     currentPresetKey = key;
 }
 
+NimbraFlurrProcessor::ScopedLoading::ScopedLoading (NimbraFlurrProcessor& owner)
+    : processor (owner)
+{
+    processor.loadingThread = juce::Thread::getCurrentThreadId();
+    processor.loadingState = true;
+}
+
+NimbraFlurrProcessor::ScopedLoading::~ScopedLoading()
+{
+    processor.loadingState = false;
+    processor.loadingThread = nullptr;
+}
+
+bool NimbraFlurrProcessor::isOwnLoadingChange() const noexcept
+{
+    if (! loadingState.load())
+        return false;
+    const auto loader = loadingThread.load();
+    return loader == nullptr || loader == juce::Thread::getCurrentThreadId();
+}
+
 void NimbraFlurrProcessor::parameterChanged (const juce::String&, float)
 {
-    if (loadingState.load())
+    if (isOwnLoadingChange())
         return;
     if (! presetDirty.exchange (true))
         triggerAsyncUpdate();

@@ -98,6 +98,25 @@ public:
 private:
     static BusesProperties busLayout();
 
+    // Marks a preset or state load in progress on the calling thread. Only that
+    // thread's own parameter changes are the load's; a host automating from
+    // another thread meanwhile still marks the preset modified.
+    class ScopedLoading
+    {
+    public:
+        explicit ScopedLoading (NimbraFlurrProcessor& owner);
+        ~ScopedLoading();
+
+    private:
+        NimbraFlurrProcessor& processor;
+    };
+    bool isOwnLoadingChange() const noexcept;
+    void applyParameters (const presets::Preset& preset);
+
+    // The thread of the load in progress; null while none is, or when loadingState
+    // was set by itself (then every change counts as the load's).
+    std::atomic<juce::Thread::ThreadID> loadingThread { nullptr };
+
     ParameterSnapshot snapshot;
 
     // Replaced by every preparation, null until the first. Declared last; the

@@ -1,6 +1,7 @@
 #include "plugin/ParameterLayout.h"
 
 #include "dsp/EngineSettings.h"
+#include "plugin/FiniteParameter.h"
 #include "plugin/ParameterText.h"
 
 #include <cmath>
@@ -53,8 +54,8 @@ void addFloat (Layout& layout, const char* id, const juce::String& name, juce::N
                           .withStringFromValueFunction ([valueToText] (float value, int) { return valueToText (value); })
                           .withValueFromStringFunction ([textToValue, defaultValue] (const juce::String& text)
                                                         { return textToValue (text, defaultValue); });
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, versionHint }, name, range,
-                                                             defaultValue, attributes));
+    layout.add (std::make_unique<FiniteFloatParameter> (juce::ParameterID { id, versionHint }, name, range,
+                                                        defaultValue, attributes));
 }
 
 TextFromValue fixedText (const juce::String& suffix, int decimals)
@@ -80,8 +81,8 @@ void integer (Layout& layout, const char* id, const juce::String& name, int defa
     auto attributes = juce::AudioParameterIntAttributes()
                           .withStringFromValueFunction ([suffix] (int value, int) { return parameterText::formatInteger (value, suffix); })
                           .withValueFromStringFunction ([] (const juce::String& text) { return parameterText::parseInteger (text); });
-    layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { id, versionHint }, name, min, max,
-                                                           defaultValue, attributes));
+    layout.add (std::make_unique<FiniteIntParameter> (juce::ParameterID { id, versionHint }, name, min, max,
+                                                      defaultValue, attributes));
 }
 
 void percent (Layout& layout, const char* id, const juce::String& name, float defaultValue)
@@ -91,7 +92,7 @@ void percent (Layout& layout, const char* id, const juce::String& name, float de
 
 void choice (Layout& layout, const char* id, const juce::String& name, const juce::StringArray& choices, int defaultIndex)
 {
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, versionHint }, name, choices, defaultIndex));
+    layout.add (std::make_unique<FiniteChoiceParameter> (juce::ParameterID { id, versionHint }, name, choices, defaultIndex));
 }
 
 struct OscillatorIds
@@ -180,8 +181,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
     choice (layout, "lfo_wave", "LFO Shape", { "Sine", "Triangle", "Saw", "Square", "Sample & Hold" }, d.lfoWave);
     skewed (layout, "lfo_rate", "LFO Rate", d.lfoRate, 0.02f, 30.0f, " Hz", 2);
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "lfo_retrig", versionHint },
-                                                            "LFO Key Retrigger", d.lfoRetrigger));
+    layout.add (std::make_unique<FiniteBoolParameter> (juce::ParameterID { "lfo_retrig", versionHint },
+                                                       "LFO Key Retrigger", d.lfoRetrigger));
     skewed (layout, "lfo_pitch", "LFO > Pitch", d.lfoToPitch, 0.0f, 12.0f, " st", 2);
     linear (layout, "lfo_cut", "LFO > Cutoff", d.lfoToCutoff, 0.0f, 48.0f, " st", 1);
     linear (layout, "lfo_pw", "LFO > Pulse Width", d.lfoToWidth, 0.0f, 0.45f, {}, 2);

@@ -1,6 +1,8 @@
 // Saving and restoring the processor as one XML state block.
 #include "plugin/NimbraFlurrProcessor.h"
 
+#include "presets/StoredNumber.h"
+
 #include <cmath>
 
 namespace nimbra
@@ -32,15 +34,14 @@ void NimbraFlurrProcessor::setStateInformation (const void* data, int sizeInByte
 
     // A parameter the block does not mention keeps its value: the framework would
     // reset it to its default, so give it a child holding its current value. A
-    // non-finite stored value counts as not mentioned.
+    // stored value that is not a number a float can hold counts as not mentioned.
     for (auto* parameter : getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
         if (ranged == nullptr)
             continue;
         auto child = tree.getChildWithProperty ("id", ranged->paramID);
-        const bool usable = child.isValid()
-                            && (! child.hasProperty ("value") || std::isfinite (static_cast<double> (child.getProperty ("value"))));
+        const bool usable = child.isValid() && (! child.hasProperty ("value") || presets::fitsAFloat (child.getProperty ("value")));
         if (usable)
             continue;
         if (! child.isValid())
@@ -59,12 +60,15 @@ void NimbraFlurrProcessor::setStateInformation (const void* data, int sizeInByte
     const double scale = tree.getProperty ("uiScale", 1.0);
     uiScale = static_cast<float> (juce::jlimit (0.75, 2.0, std::isnan (scale) ? 0.75 : scale));
 
-    loadingState = true;
-    apvts.replaceState (tree);
-    loadingState = false;
+    // The stored flag goes in before the parameters, so a change another thread
+    // makes during the restore still marks the preset modified.
+    presetDirty = static_cast<bool> (tree.getProperty ("presetDirty", false));
+    {
+        const ScopedLoading loading (*this);
+        apvts.replaceState (tree);
+    }
 
     setCurrentPresetKey (tree.getProperty ("preset", juce::String()).toString());
-    presetDirty = static_cast<bool> (tree.getProperty ("presetDirty", false));
 
     if (onPresetStateChanged)
         onPresetStateChanged();

@@ -13,17 +13,21 @@ juce::File temporarySibling (const juce::File& target)
 
 bool writeWhole (const juce::File& file, const juce::String& text)
 {
-    juce::FileOutputStream stream (file);
-    if (! stream.openedOk())
-        return false;
-
     const auto utf8 = text.toUTF8();
     const auto size = utf8.sizeInBytes() - 1; // without the terminating zero
-    if (! stream.write (utf8.getAddress(), size))
-        return false;
+    {
+        // Unbuffered: a buffered stream drops a short write (full disk, size
+        // limit) on its final flush without any error.
+        juce::FileOutputStream stream (file, 0);
+        if (! stream.openedOk() || ! stream.write (utf8.getAddress(), size))
+            return false;
 
-    stream.flush();
-    return stream.getStatus().wasOk();
+        stream.flush();
+        if (! stream.getStatus().wasOk())
+            return false;
+    }
+    // Whatever the stream believed, only a file of the full length may replace the target.
+    return file.getSize() == static_cast<juce::int64> (size);
 }
 } // namespace
 

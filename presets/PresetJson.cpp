@@ -1,5 +1,6 @@
 // The preset object shared by the factory document and the user files.
 #include "presets/PresetLibrary.h"
+#include "presets/StoredNumber.h"
 
 namespace nimbra::presets
 {
@@ -33,8 +34,9 @@ std::optional<Preset> PresetLibrary::parsePreset (const juce::var& json)
 
     if (auto* params = json["params"].getDynamicObject())
         for (const auto& member : params->getProperties())
-            if (isNumberOrBoolean (member.value))
-                preset.params[member.name.toString()] = static_cast<float> (static_cast<double> (member.value));
+            // A number no float can hold counts as absent: the parameter takes its default.
+            if (const auto value = static_cast<double> (member.value); isNumberOrBoolean (member.value) && fitsAFloat (value))
+                preset.params[member.name.toString()] = static_cast<float> (value);
 
     return preset;
 }
