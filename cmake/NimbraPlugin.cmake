@@ -83,6 +83,7 @@ target_compile_definitions(NimbraFlurr
         JUCE_USE_LAME_AUDIO_FORMAT=0
         JUCE_USE_WINDOWS_MEDIA_FORMAT=0
         JUCE_MODAL_LOOPS_PERMITTED=1
+        JUCE_PLUGINHOST_LV2=1
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
         JucePlugin_LV2URI="${NIMBRA_LV2_URI}")
 

@@ -54,6 +54,9 @@ juce::AudioBuffer<float> renderOffline (juce::AudioProcessor& processor, const j
     juce::AudioBuffer<float> block (bufferChannels, blockSize);
     juce::MidiBuffer midi;
 
+    if (progress)
+        progress (0.0);
+
     int nextEvent = 0;
     int position = 0;
     int lastSound = mainLength;
@@ -91,12 +94,12 @@ juce::AudioBuffer<float> renderOffline (juce::AudioProcessor& processor, const j
         if (progress)
             progress (static_cast<double> (position) / capacity);
     }
+    if (progress)
+        progress (1.0);
     processor.releaseResources();
 
     const int kept = settings.untilSilent ? std::min (position, lastSound) : position;
     output.setSize (2, kept, true, false, true);
-    if (progress)
-        progress (1.0);
     return output;
 }
 } // namespace nimbra::render

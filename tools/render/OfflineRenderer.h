@@ -16,7 +16,9 @@ struct RenderSettings
     bool untilSilent = false;
 };
 
-// Fraction done, 0..1, reported once per block.
+// Fraction done: 0 once the processor is prepared, then after every block, and
+// 1 when the last block is done, before the processor is released (so a
+// caller can time the processing alone).
 using RenderProgress = std::function<void (double)>;
 
 // Plays a sequence timed in seconds through a processor as a host would:
