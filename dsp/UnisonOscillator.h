@@ -74,50 +74,75 @@ struct UnisonOscillator
     // One sample at fs_os; width is the pulse width, already limited to 0.05..0.95.
     StereoSample render (int32_t waveform, float width) noexcept
     {
+        StereoSample out;
+        addBlock (waveform, width, &unitLevel, &out.left, &out.right, 1);
+        return out;
+    }
+
+    // `samples` samples at one width (a control step), each scaled by its level and
+    // added to left[j] and right[j]. The waveform is chosen once for the whole run.
+    [[gnu::always_inline]] void addBlock (int32_t waveform, float width, const float* level, float* left, float* right,
+                                          int samples) noexcept
+    {
         switch (static_cast<Waveform> (waveform))
         {
             case Waveform::Saw:
-                return renderShape ([] (float t, float dt) noexcept { return 2.0f * t - 1.0f - polyBlep (t, dt); });
+                return addShape ([] (float t, float dt) noexcept { return 2.0f * t - 1.0f - polyBlep (t, dt); },
+                                 level, left, right, samples);
             case Waveform::Square:
-                return renderShape ([width] (float t, float dt) noexcept
+                return addShape ([width] (float t, float dt) noexcept
                 {
                     float t2 = t - width + 1.0f;
                     t2 = t2 >= 1.0f ? t2 - 1.0f : t2;
                     const float s = t < width ? 1.0f : -1.0f;
                     // Subtracting 2 width - 1 removes the pulse's mean at every width.
                     return s + polyBlep (t, dt) - polyBlep (t2, dt) - (2.0f * width - 1.0f);
-                });
+                }, level, left, right, samples);
             case Waveform::Triangle:
-                return renderShape ([] (float t, float) noexcept { return 1.0f - 4.0f * std::fabs (t - 0.5f); });
+                return addShape ([] (float t, float) noexcept { return 1.0f - 4.0f * std::fabs (t - 0.5f); },
+                                 level, left, right, samples);
             case Waveform::Sine:
-                return renderShape ([] (float t, float) noexcept { return std::sin (6.2831855f * t); });
+                return addShape ([] (float t, float) noexcept { return std::sin (6.2831855f * t); },
+                                 level, left, right, samples);
         }
-        return {};
     }
 
 private:
+    static constexpr float unitLevel = 1.0f;
+
     template <typename Shape>
-    StereoSample renderShape (Shape shape) noexcept
+    [[gnu::always_inline]] void addShape (Shape shape, const float* level, float* left, float* right, int samples) noexcept
     {
-        // Shapes and phase updates are independent per copy, so this loop vectorises;
-        // the stereo sum runs separately in index order.
-        alignas (32) float y[maxUnison];
         const int n = count;
-        for (int k = 0; k < n; ++k)
+        for (int j = 0; j < samples; ++j)
         {
-            const float t = phase[k];
-            const float dt = increment[k];
-            y[k] = shape (t, dt);
-            const float next = t + dt;
-            phase[k] = next >= 1.0f ? next - 1.0f : next;
+            // All eight copies run in one fixed-length loop, which vectorises whole;
+            // copies beyond `count` keep their phases and add nothing.
+            alignas (32) float y[maxUnison];
+            // Kept a loop: unrolled early, GCC would no longer turn its selects into blends.
+#if defined(__GNUC__) && ! defined(__clang__)
+    #pragma GCC unroll 1
+#endif
+            for (int k = 0; k < maxUnison; ++k)
+            {
+                const float t = phase[k];
+                const float dt = increment[k];
+                y[k] = shape (t, dt);
+                const float next = t + dt;
+                const float wrapped = next >= 1.0f ? next - 1.0f : next;
+                phase[k] = k < n ? wrapped : t;
+            }
+            // The stereo sum runs in index order.
+            float sumLeft = 0.0f;
+            float sumRight = 0.0f;
+            for (int k = 0; k < n; ++k)
+            {
+                sumLeft += y[k] * gainLeft[k];
+                sumRight += y[k] * gainRight[k];
+            }
+            left[j] += sumLeft * level[j];
+            right[j] += sumRight * level[j];
         }
-        StereoSample out;
-        for (int k = 0; k < n; ++k)
-        {
-            out.left += y[k] * gainLeft[k];
-            out.right += y[k] * gainRight[k];
-        }
-        return out;
     }
 };
 } // namespace nimbra::dsp

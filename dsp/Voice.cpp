@@ -1,4 +1,13 @@
+// Hot loops clamp and wrap with selects; GCC only turns them into vector blends when it
+// may assume that float compares raise no trap. Neither option changes a result: no
+// contraction into fused multiply-adds keeps both CPU versions equal.
+#if defined(__GNUC__) && ! defined(__clang__)
+    #pragma GCC optimize("no-trapping-math", "fp-contract=off")
+#endif
+
 #include "dsp/Voice.h"
+
+#include "dsp/CpuDispatch.h"
 
 #include "dsp/Noise.h"
 
@@ -106,7 +115,7 @@ void Voice::render (const EngineSettings& s, const ChunkControls& controls, floa
     }
 }
 
-float Voice::renderSources (const EngineSettings& s, const ChunkControls& controls, const VoiceFeed& feed,
+NIMBRA_HOT_CLONES float Voice::renderSources (const EngineSettings& s, const ChunkControls& controls, const VoiceFeed& feed,
                             int n, float voiceRate) noexcept
 {
     // Per chunk.
@@ -139,12 +148,19 @@ float Voice::renderSources (const EngineSettings& s, const ChunkControls& contro
     const float cutoffOffset = s.keyTrack * (noteValue - 60.0f) + s.velocityToCutoff * velocity;
     const float amplitude = (velocity * s.velocityToAmp + (1.0f - s.velocityToAmp)) * perVoiceGain;
 
+    // Per-sample state lives in locals for the chunk: the feed's float stores could
+    // otherwise alias the members and force a reload after every write.
+    Envelope amp = ampEnv;
+    Envelope cutoffEnvelope = filterEnv;
+    SubOscillator subOsc = sub;
+    XorShift32 random = rng;
+
     const int stride = feed.stride;
     for (int block = 0; block < n; block += controlInterval)
     {
         // Control step: these values hold for the next four samples.
         pitch = pitch + (targetPitch - pitch) * glideStep;
-        const float lfoValue = s.lfoRetrigger ? lfo.advanceControl (s.lfoWave, s.lfoRate, voiceRate, rng)
+        const float lfoValue = s.lfoRetrigger ? lfo.advanceControl (s.lfoWave, s.lfoRate, voiceRate, random)
                                               : engineLfo[block];
         const float played = pitch + bend[block] + (0.5f * modWheel[block] + s.lfoToPitch) * lfoValue;
         const float f1 = noteToHz (played + offset1);
@@ -154,42 +170,40 @@ float Voice::renderSources (const EngineSettings& s, const ChunkControls& contro
         const float subIncrement = f1 * 0.5f * inverseRate;
         // The filter envelope has been stepped up to the previous sample: read one late.
         feed.coefficient[(block / controlInterval) * stride]
-            = prewarp (cutoffNote[block] + cutoffOffset + s.filterEnvAmount * filterEnv.level + s.lfoToCutoff * lfoValue,
+            = prewarp (cutoffNote[block] + cutoffOffset + s.filterEnvAmount * cutoffEnvelope.level + s.lfoToCutoff * lfoValue,
                        voiceRate);
         const float w1 = std::clamp (width1[block] + s.lfoToWidth * lfoValue, minWidth, maxWidth);
         const float w2 = std::clamp (width2[block] + s.lfoToWidth * lfoValue, minWidth, maxWidth);
 
-        const int blockEnd = std::min (block + controlInterval, n);
-        for (int i = block; i < blockEnd; ++i)
+        const int blockLength = std::min (controlInterval, n - block);
+        float left[controlInterval] {};
+        float right[controlInterval] {};
+        if (runOsc1)
+            osc1.addBlock (s.osc1.wave, w1, level1 + block, left, right, blockLength);
+        if (runOsc2)
+            osc2.addBlock (s.osc2.wave, w2, level2 + block, left, right, blockLength);
+
+        for (int j = 0; j < blockLength; ++j)
         {
-            float left = 0.0f;
-            float right = 0.0f;
-            if (runOsc1)
-            {
-                const StereoSample o = osc1.render (s.osc1.wave, w1);
-                left = o.left * level1[i];
-                right = o.right * level1[i];
-            }
-            if (runOsc2)
-            {
-                const StereoSample o = osc2.render (s.osc2.wave, w2);
-                left += o.left * level2[i];
-                right += o.right * level2[i];
-            }
+            const int i = block + j;
             float mono = 0.0f;
             if (runSub)
-                mono = sub.render (subLevel[i], subIncrement);
+                mono = subOsc.render (subLevel[i], subIncrement);
             else
-                sub.advance (subIncrement);
+                subOsc.advance (subIncrement);
             if (runNoise)
-                mono += noiseSample (rng, noiseLevel[i]);
+                mono += noiseSample (random, noiseLevel[i]);
 
-            filterEnv.step();
-            feed.envelope[i * stride] = ampEnv.step();
-            feed.left[i * stride] = left + mono;
-            feed.right[i * stride] = right + mono;
+            cutoffEnvelope.step();
+            feed.envelope[i * stride] = amp.step();
+            feed.left[i * stride] = left[j] + mono;
+            feed.right[i * stride] = right[j] + mono;
         }
     }
+    ampEnv = amp;
+    filterEnv = cutoffEnvelope;
+    sub = subOsc;
+    rng = random;
 
     if (ampEnv.stage == EnvStage::Idle)
     {
