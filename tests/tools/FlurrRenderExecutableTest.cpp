@@ -1,6 +1,8 @@
 // Runs the real flurr-render as a user would, in a scratch folder with its own
 // user data folder.
+#include "plugin/NimbraFlurrProcessor.h"
 #include "support/ScratchFolder.h"
+#include "tools/render/ParameterAssignment.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -91,6 +93,33 @@ TEST_F (FlurrRender, FindsUserPresetsAndListsThem)
     const auto render = run ("--preset 'Dark Pad' --category-phrase --output pad.wav");
     EXPECT_EQ (render.exitStatus, 0) << render.err;
     EXPECT_TRUE (work ("pad.wav").existsAsFile());
+}
+
+// A saved state sets the same sound as the preset and parameters it was saved from.
+TEST_F (FlurrRender, StateRendersLikeThePresetAndParametersItHolds)
+{
+    {
+        nimbra::NimbraFlurrProcessor processor (scratch.path().getChildFile ("user"));
+        processor.applyPreset (*processor.library.find ("factory/Honey Lead"));
+        ASSERT_TRUE (nimbra::render::applyParameterAssignment (processor.apvts, "cutoff=900").wasOk());
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        ASSERT_TRUE (work ("lead.state").replaceWithData (state.getData(), state.getSize()));
+    }
+
+    const auto fromState = run ("--demo --state lead.state --output state.wav");
+    const auto fromOptions = run ("--demo --preset 'Honey Lead' --param cutoff=900 --output options.wav");
+    const auto plain = run ("--demo --preset 'Honey Lead' --output plain.wav");
+    ASSERT_EQ (fromState.exitStatus, 0) << fromState.err;
+    ASSERT_EQ (fromOptions.exitStatus, 0) << fromOptions.err;
+    ASSERT_EQ (plain.exitStatus, 0) << plain.err;
+
+    juce::MemoryBlock a, b, c;
+    ASSERT_TRUE (work ("state.wav").loadFileAsData (a));
+    ASSERT_TRUE (work ("options.wav").loadFileAsData (b));
+    ASSERT_TRUE (work ("plain.wav").loadFileAsData (c));
+    EXPECT_TRUE (a == b) << "same sound, same bits";
+    EXPECT_FALSE (a == c) << "the state's cutoff was applied";
 }
 
 struct FailureCase
