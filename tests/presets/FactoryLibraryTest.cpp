@@ -293,6 +293,9 @@ TEST_F (FactoryLibrary, LoudnessStaysNearTheLibraryMedian)
         levels.push_back (m.loudnessDb);
     std::nth_element (levels.begin(), levels.begin() + static_cast<long> (levels.size() / 2), levels.end());
     const float median = levels[levels.size() / 2];
+    const auto [quietest, loudest] = std::minmax_element (levels.begin(), levels.end());
+    RecordProperty ("loudness_db_min_median_max",
+                    (juce::String (*quietest, 1) + " / " + juce::String (median, 1) + " / " + juce::String (*loudest, 1)).toStdString());
 
     for (const auto& m : all)
     {
