@@ -2,6 +2,7 @@
 
 #include "dsp/SoftLimit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -172,7 +173,9 @@ void SynthEngine::renderChunk (float* left, float* right, int n) noexcept
 
 void SynthEngine::renderVoices (int voiceSamples) noexcept
 {
-    if (! batchVoices)
+    // A lone voice renders faster on its own: its filters then overlap with its sources.
+    const auto sounding = std::count_if (voices.begin(), voices.end(), [] (const Voice& v) { return v.active; });
+    if (! batchVoices || sounding < 2)
     {
         for (auto& voice : voices)
             if (voice.active)

@@ -113,8 +113,8 @@ struct SynthEngine
     std::array<Voice, maxVoices> voices;
     NoteHandler notes;
     VoiceFilterBank filterBank;
-    // Off: each voice renders alone through Voice::render. Same output, slower; kept so
-    // tests can hold the batched path against it.
+    // Off: each voice renders alone through Voice::render, as a lone voice always does.
+    // Same output, slower for chords; tests hold the batched path against it.
     bool batchVoices = true;
 
     // Smoothing and the per-chunk control arrays.

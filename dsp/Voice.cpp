@@ -46,6 +46,58 @@ bool sourceRuns (const float* level, int n) noexcept
 
 constexpr float minWidth = 0.05f;
 constexpr float maxWidth = 0.95f;
+
+// Keeps a chunk for a filter pass that runs later, possibly for many voices at once.
+struct FeedSink
+{
+    const VoiceFeed& feed;
+
+    void coefficient (int step, float g) noexcept { feed.coefficient[step * feed.stride] = g; }
+
+    void sample (int i, float left, float right, float envelope) noexcept
+    {
+        feed.envelope[i * feed.stride] = envelope;
+        feed.left[i * feed.stride] = left;
+        feed.right[i * feed.stride] = right;
+    }
+};
+
+// Filters each sample as it comes and adds it to the mix, so the filters' long serial
+// chain overlaps with the work on the next samples' sources.
+struct FilterSink
+{
+    FilterState& filterLeft;
+    FilterState& filterRight;
+    int32_t type;
+    const float* resonance;
+    const float* driveGain;
+    float* mixLeft;
+    float* mixRight;
+    float amplitude;
+
+    float g = 0.0f;
+    FilterFrame frame {};
+    float frameResonance = 0.0f;
+    bool frameValid = false;
+
+    void coefficient (int, float newG) noexcept { g = newG; }
+
+    void sample (int i, float left, float right, float envelope) noexcept
+    {
+        // Resonance and drive are smoothed per sample, but usually settle; rebuild the
+        // divisions and the square root only when something moved.
+        if (! frameValid || g != frame.g || resonance[i] != frameResonance || driveGain[i] != frame.drive)
+        {
+            frame = FilterFrame::make (type, g, resonance[i], driveGain[i]);
+            frameResonance = resonance[i];
+            frameValid = true;
+        }
+        const float yLeft = processFilter (filterLeft, frame, left);
+        const float yRight = processFilter (filterRight, frame, right);
+        mixLeft[i] += yLeft * amplitude * envelope;
+        mixRight[i] += yRight * amplitude * envelope;
+    }
+};
 } // namespace
 
 void Voice::start (uint8_t newNote, float newVelocity, float startPitch, uint64_t order, const EngineSettings& settings) noexcept
@@ -79,44 +131,9 @@ void Voice::start (uint8_t newNote, float newVelocity, float startPitch, uint64_
     active = true;
 }
 
-void Voice::render (const EngineSettings& s, const ChunkControls& controls, float* mixLeft, float* mixRight,
-                    int n, float voiceRate) noexcept
-{
-    n = std::min (n, maxChunkVoiceSamples);
-    if (n <= 0)
-        return;
-
-    alignas (32) float inputLeft[maxChunkVoiceSamples];
-    alignas (32) float inputRight[maxChunkVoiceSamples];
-    alignas (32) float envelope[maxChunkVoiceSamples];
-    float coefficient[maxChunkVoiceSamples / controlInterval];
-    const float amplitude = renderSources (s, controls, { inputLeft, inputRight, envelope, coefficient, 1 }, n, voiceRate);
-
-    const float* resonance = controls[ChunkControls::Resonance];
-    const float* driveGain = controls[ChunkControls::DriveGain];
-    FilterFrame frame;
-    float frameResonance = 0.0f;
-    bool frameValid = false;
-    for (int i = 0; i < n; ++i)
-    {
-        // Resonance and drive are smoothed per sample, but usually settle; rebuild the
-        // divisions and the square root only when something moved.
-        const float g = coefficient[i / controlInterval];
-        if (! frameValid || g != frame.g || resonance[i] != frameResonance || driveGain[i] != frame.drive)
-        {
-            frame = FilterFrame::make (s.filterType, g, resonance[i], driveGain[i]);
-            frameResonance = resonance[i];
-            frameValid = true;
-        }
-        const float yLeft = processFilter (filterLeft, frame, inputLeft[i]);
-        const float yRight = processFilter (filterRight, frame, inputRight[i]);
-        mixLeft[i] += yLeft * amplitude * envelope[i];
-        mixRight[i] += yRight * amplitude * envelope[i];
-    }
-}
-
-NIMBRA_HOT_CLONES float Voice::renderSources (const EngineSettings& s, const ChunkControls& controls, const VoiceFeed& feed,
-                            int n, float voiceRate) noexcept
+template <typename Sink>
+[[gnu::always_inline]] inline void Voice::renderChunk (const EngineSettings& s, const ChunkControls& controls, int n,
+                                                       float voiceRate, Sink& sink) noexcept
 {
     // Per chunk.
     const float inverseRate = 1.0f / voiceRate;
@@ -146,16 +163,14 @@ NIMBRA_HOT_CLONES float Voice::renderSources (const EngineSettings& s, const Chu
     const float offset2 = transposition (s.osc2);
     const float noteValue = static_cast<float> (note);
     const float cutoffOffset = s.keyTrack * (noteValue - 60.0f) + s.velocityToCutoff * velocity;
-    const float amplitude = (velocity * s.velocityToAmp + (1.0f - s.velocityToAmp)) * perVoiceGain;
 
-    // Per-sample state lives in locals for the chunk: the feed's float stores could
+    // Per-sample state lives in locals for the chunk: the sink's float stores could
     // otherwise alias the members and force a reload after every write.
     Envelope amp = ampEnv;
     Envelope cutoffEnvelope = filterEnv;
     SubOscillator subOsc = sub;
     XorShift32 random = rng;
 
-    const int stride = feed.stride;
     for (int block = 0; block < n; block += controlInterval)
     {
         // Control step: these values hold for the next four samples.
@@ -169,9 +184,10 @@ NIMBRA_HOT_CLONES float Voice::renderSources (const EngineSettings& s, const Chu
         osc2.setFrequency (f2, inverseRate);
         const float subIncrement = f1 * 0.5f * inverseRate;
         // The filter envelope has been stepped up to the previous sample: read one late.
-        feed.coefficient[(block / controlInterval) * stride]
-            = prewarp (cutoffNote[block] + cutoffOffset + s.filterEnvAmount * cutoffEnvelope.level + s.lfoToCutoff * lfoValue,
-                       voiceRate);
+        sink.coefficient (block / controlInterval,
+                          prewarp (cutoffNote[block] + cutoffOffset + s.filterEnvAmount * cutoffEnvelope.level
+                                       + s.lfoToCutoff * lfoValue,
+                                   voiceRate));
         const float w1 = std::clamp (width1[block] + s.lfoToWidth * lfoValue, minWidth, maxWidth);
         const float w2 = std::clamp (width2[block] + s.lfoToWidth * lfoValue, minWidth, maxWidth);
 
@@ -195,9 +211,8 @@ NIMBRA_HOT_CLONES float Voice::renderSources (const EngineSettings& s, const Chu
                 mono += noiseSample (random, noiseLevel[i]);
 
             cutoffEnvelope.step();
-            feed.envelope[i * stride] = amp.step();
-            feed.left[i * stride] = left[j] + mono;
-            feed.right[i * stride] = right[j] + mono;
+            const float envelope = amp.step();
+            sink.sample (i, left[j] + mono, right[j] + mono, envelope);
         }
     }
     ampEnv = amp;
@@ -211,6 +226,27 @@ NIMBRA_HOT_CLONES float Voice::renderSources (const EngineSettings& s, const Chu
         gate = false;
         sustained = false;
     }
-    return amplitude;
+}
+
+NIMBRA_HOT_CLONES void Voice::render (const EngineSettings& s, const ChunkControls& controls, float* mixLeft,
+                                      float* mixRight, int n, float voiceRate) noexcept
+{
+    n = std::min (n, maxChunkVoiceSamples);
+    if (n <= 0)
+        return;
+    FilterSink sink { filterLeft, filterRight, s.filterType, controls[ChunkControls::Resonance],
+                      controls[ChunkControls::DriveGain], mixLeft, mixRight, amplitudeFor (s) };
+    renderChunk (s, controls, n, voiceRate, sink);
+}
+
+NIMBRA_HOT_CLONES float Voice::renderSources (const EngineSettings& s, const ChunkControls& controls, const VoiceFeed& feed,
+                                              int n, float voiceRate) noexcept
+{
+    n = std::min (n, maxChunkVoiceSamples);
+    if (n <= 0)
+        return amplitudeFor (s);
+    FeedSink sink { feed };
+    renderChunk (s, controls, n, voiceRate, sink);
+    return amplitudeFor (s);
 }
 } // namespace nimbra::dsp

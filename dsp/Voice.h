@@ -82,5 +82,17 @@ struct Voice
     // own input, so they can run afterwards, several voices at once.
     float renderSources (const EngineSettings& settings, const ChunkControls& controls, const VoiceFeed& feed,
                          int n, float voiceRate) noexcept;
+
+    // The note's fixed output gain from its velocity, for this chunk's settings.
+    float amplitudeFor (const EngineSettings& settings) const noexcept
+    {
+        return (velocity * settings.velocityToAmp + (1.0f - settings.velocityToAmp)) * perVoiceGain;
+    }
+
+private:
+    // One chunk of sources; the sink takes each control step's filter coefficient and
+    // each sample's filter input and envelope, and either stores or filters them.
+    template <typename Sink>
+    void renderChunk (const EngineSettings& settings, const ChunkControls& controls, int n, float voiceRate, Sink& sink) noexcept;
 };
 } // namespace nimbra::dsp
