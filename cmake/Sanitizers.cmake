@@ -17,7 +17,11 @@ if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 endif()
 
 if(NIMBRA_SANITIZE STREQUAL "address")
-    set(NIMBRA_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+    # Signed overflow alone stays recoverable, so tests/sanitizers/ubsan.supp can
+    # name the framework's own cases; UBSAN_OPTIONS=halt_on_error=1 still stops
+    # on every other one.
+    set(NIMBRA_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
+        -fsanitize-recover=signed-integer-overflow)
     set(NIMBRA_FUZZ_COVERAGE -fsanitize=fuzzer-no-link)
 elseif(NIMBRA_SANITIZE STREQUAL "thread")
     set(NIMBRA_SANITIZER_FLAGS -fsanitize=thread)

@@ -2,11 +2,29 @@
 #include "plugin/NimbraFlurrProcessor.h"
 
 #include "presets/StoredNumber.h"
+#include "presets/Utf8Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace nimbra
 {
+namespace
+{
+// The XML text of a block as the framework's reader will take it: after the
+// 8-byte header, the stated length or what is there, whichever is less. Broken
+// UTF-8 in it would make that reader run past the end of the text.
+bool xmlTextIsValidUtf8 (const void* data, int sizeInBytes)
+{
+    constexpr int headerBytes = 8;
+    if (sizeInBytes <= headerBytes)
+        return true; // refused by the reader anyway
+    const auto stated = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    const auto length = std::min (static_cast<juce::int64> (sizeInBytes - headerBytes), static_cast<juce::int64> (stated));
+    return presets::isValidUtf8 (juce::addBytesToPointer (data, headerBytes), static_cast<std::size_t> (length));
+}
+} // namespace
+
 void NimbraFlurrProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = apvts.copyState();
@@ -21,7 +39,7 @@ void NimbraFlurrProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void NimbraFlurrProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
+    if (data == nullptr || sizeInBytes <= 0 || ! xmlTextIsValidUtf8 (data, sizeInBytes))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);

@@ -2,6 +2,7 @@
 #include "presets/PresetLibrary.h"
 
 #include "presets/AtomicFileWrite.h"
+#include "presets/Utf8Text.h"
 
 namespace nimbra::presets
 {
@@ -13,7 +14,7 @@ juce::File PresetLibrary::favouritesFile() const
 void PresetLibrary::loadFavourites()
 {
     favourites.clear();
-    const auto document = juce::JSON::parse (favouritesFile().loadFileAsString());
+    const auto document = juce::JSON::parse (loadTextFile (favouritesFile()));
     if (const auto* keys = document["favourites"].getArray())
         for (const auto& key : *keys)
             favourites.insert (key.toString());

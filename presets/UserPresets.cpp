@@ -3,6 +3,7 @@
 
 #include "presets/AsciiCase.h"
 #include "presets/AtomicFileWrite.h"
+#include "presets/Utf8Text.h"
 
 #include <algorithm>
 
@@ -54,7 +55,7 @@ void PresetLibrary::scanUserPresets()
     for (const auto& file : userPresetFolder().findChildFiles (juce::File::findFiles, false,
                                                                juce::String ("*") + presetExtension))
     {
-        if (auto preset = parsePreset (juce::JSON::parse (file.loadFileAsString())))
+        if (auto preset = parsePreset (juce::JSON::parse (loadTextFile (file))))
         {
             preset->isUser = true;
             userPresets.push_back (std::move (*preset));

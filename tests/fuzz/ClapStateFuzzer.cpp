@@ -1,0 +1,33 @@
+// CLAP state load through a host stream: arbitrary bytes, handed over in pieces
+// of any size, from a stream that may fail part-way. The instance must come out
+// with every parameter finite and in range, save again, and still play.
+
+#include "tests/fuzz/FuzzClapInstance.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    auto& instance = nimbra::fuzz::sharedClapInstance();
+    instance.restart();
+
+    FuzzedDataProvider input (data, size);
+    const auto chunk = input.ConsumeBool() ? SIZE_MAX : input.ConsumeIntegralInRange<size_t> (1, 64);
+    const auto errorAt = input.ConsumeBool() ? SIZE_MAX : input.ConsumeIntegralInRange<size_t> (0, 4096);
+    auto content = input.ConsumeRemainingBytes<uint8_t>();
+
+    // A failed load is fine; what it leaves must be sound.
+    nimbra::clap::testing::MemoryInStream failing (std::move (content), chunk, errorAt);
+    const auto* state = instance.plugin.extension<clap_plugin_state_t> (CLAP_EXT_STATE);
+    state->load (instance.plugin.get(), &failing.stream);
+    instance.checkParameters();
+
+    const auto saved = instance.plugin.saveState();
+    if (saved.empty() || ! instance.plugin.loadState (saved))
+        nimbra::fuzz::failClap ("a restored instance does not save and restore again");
+    instance.checkParameters();
+
+    nimbra::clap::testing::AudioBlock block (256);
+    instance.checkRender (block);
+    return 0;
+}

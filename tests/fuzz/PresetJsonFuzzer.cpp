@@ -1,0 +1,42 @@
+// parsePreset on arbitrary text, as a hand-edited user preset file would be read.
+// A preset it accepts must survive writing and reading back unchanged, and
+// applying it must leave every parameter in range and the sound finite.
+
+#include "tests/fuzz/FuzzProcessor.h"
+
+namespace
+{
+using nimbra::presets::Preset;
+using nimbra::presets::PresetLibrary;
+
+bool samePreset (const Preset& a, const Preset& b)
+{
+    return a.name == b.name && a.category == b.category && a.tags == b.tags && a.description == b.description
+           && a.params == b.params;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (size));
+    const auto preset = PresetLibrary::parsePreset (juce::JSON::parse (text));
+    if (! preset.has_value())
+        return 0;
+
+    if (preset->name.isEmpty() || preset->name != preset->name.trim())
+        nimbra::fuzz::fail ("accepted a name that is empty or untrimmed:", preset->name);
+    for (const auto& [id, value] : preset->params)
+        if (! std::isfinite (value))
+            nimbra::fuzz::fail ("accepted a non-finite value for", id);
+
+    const auto written = juce::JSON::toString (PresetLibrary::toJson (*preset));
+    const auto reread = PresetLibrary::parsePreset (juce::JSON::parse (written));
+    if (! reread.has_value() || ! samePreset (*preset, *reread))
+        nimbra::fuzz::fail ("preset does not survive a write and read:", written);
+
+    auto& processor = nimbra::fuzz::sharedProcessor();
+    processor.applyPreset (*preset);
+    nimbra::fuzz::checkParameters (processor);
+    nimbra::fuzz::checkRender (processor);
+    return 0;
+}

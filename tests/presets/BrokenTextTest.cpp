@@ -1,0 +1,109 @@
+// Text from outside with broken UTF-8 (a lead byte without its continuation
+// bytes) never reaches the framework's readers, which would walk past its end:
+// such a state block is ignored and such files read as unreadable. Text with a
+// byte-order mark, UTF-8 or UTF-16, still reads.
+
+#include "plugin/NimbraFlurrProcessor.h"
+#include "presets/PresetLibrary.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using nimbra::presets::PresetLibrary;
+
+const juce::String presetText = R"({"name": "Readable", "category": "Pad", "params": {"cutoff": 300}})";
+const juce::String favouritesText = R"({"favourites": ["user/Readable"]})";
+
+juce::MemoryBlock utf8 (const juce::String& text, bool withMark)
+{
+    juce::MemoryBlock bytes;
+    if (withMark)
+        bytes.append ("\xEF\xBB\xBF", 3);
+    bytes.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    return bytes;
+}
+
+juce::MemoryBlock utf16 (const juce::String& text)
+{
+    juce::MemoryBlock bytes;
+    bytes.append ("\xFF\xFE", 2);
+    const auto wide = text.toUTF16();
+    bytes.append (wide.getAddress(), static_cast<size_t> (text.length()) * 2);
+    return bytes;
+}
+
+// The text with its last quote replaced by a lead byte that promises more bytes.
+juce::MemoryBlock broken (const juce::String& text)
+{
+    auto bytes = utf8 (text, false);
+    auto* raw = static_cast<char*> (bytes.getData());
+    for (auto i = static_cast<int> (bytes.getSize()) - 1; i >= 0; --i)
+        if (raw[i] == '"')
+        {
+            raw[i] = static_cast<char> (0xF8);
+            break;
+        }
+    return bytes;
+}
+
+struct Case
+{
+    const char* name;
+    juce::MemoryBlock (*encode) (const juce::String&);
+    bool readable;
+};
+
+const Case cases[] = {
+    { "UTF-8", [] (const juce::String& t) { return utf8 (t, false); }, true },
+    { "UTF-8 with mark", [] (const juce::String& t) { return utf8 (t, true); }, true },
+    { "UTF-16 with mark", utf16, true },
+    { "broken UTF-8", broken, false },
+};
+
+TEST (BrokenText, UserFilesWithBrokenUtf8ReadAsUnreadable)
+{
+    for (const auto& c : cases)
+    {
+        ScratchFolder userData;
+        const auto presetBytes = c.encode (presetText);
+        const auto favouriteBytes = c.encode (favouritesText);
+        userData.write ("Presets/Readable.flurrpreset", {}).replaceWithData (presetBytes.getData(), presetBytes.getSize());
+        userData.write ("favourites.json", {}).replaceWithData (favouriteBytes.getData(), favouriteBytes.getSize());
+
+        const PresetLibrary library (userData.path());
+        EXPECT_EQ (library.userPresets.size(), c.readable ? 1u : 0u) << c.name;
+        EXPECT_EQ (library.isFavourite ("user/Readable"), c.readable) << c.name;
+    }
+}
+
+TEST (BrokenText, AStateBlockWithBrokenUtf8ChangesNothing)
+{
+    nimbra::NimbraFlurrProcessor processor;
+    auto& cutoff = *processor.apvts.getParameter ("cutoff");
+    cutoff.setValueNotifyingHost (cutoff.convertTo0to1 (300.0f));
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    cutoff.setValueNotifyingHost (cutoff.convertTo0to1 (500.0f));
+    const auto keyBefore = processor.getCurrentPresetKey();
+
+    // The saved state with a lead byte of six inside the preset key and none of
+    // its continuation bytes; otherwise it would restore the cutoff of 300.
+    std::string xml (static_cast<const char*> (saved.getData()) + 8, saved.getSize() - 9);
+    const auto key = xml.find ("preset=\"");
+    ASSERT_NE (key, std::string::npos);
+    xml.insert (key + 8, "\xFC");
+    juce::MemoryBlock hostile;
+    juce::MemoryOutputStream out (hostile, false);
+    out.writeInt (0x21324356);
+    out.writeInt (static_cast<int> (xml.size()));
+    out.write (xml.data(), xml.size());
+    out.writeByte (0);
+    out.flush();
+
+    processor.setStateInformation (hostile.getData(), static_cast<int> (hostile.getSize()));
+    EXPECT_NEAR (processor.apvts.getRawParameterValue ("cutoff")->load(), 500.0f, 0.01f);
+    EXPECT_EQ (processor.getCurrentPresetKey(), keyBefore);
+}
+} // namespace
