@@ -183,17 +183,16 @@ void SynthEngine::renderVoices (int voiceSamples) noexcept
         return;
     }
 
-    // Sources of every voice first, then all their filters at once.
-    filterBank.clear();
+    // Control steps and envelopes voice by voice, then oscillators and filters of all
+    // voices at once.
+    voiceBank.clear();
     for (auto& voice : voices)
         if (voice.active)
         {
-            const float amplitude = voice.renderSources (settings, controls, filterBank.nextFeed(), voiceSamples, voiceRate);
-            filterBank.assign (voice.filterLeft, voice.filterRight, amplitude);
+            const float amplitude = voice.renderSources (settings, controls, voiceBank.nextFeed(), voiceSamples, voiceRate);
+            voiceBank.assign (voice, amplitude);
         }
-    filterBank.process (settings.filterType, controls[ChunkControls::Resonance], controls[ChunkControls::DriveGain],
-                        voiceSamples);
-    filterBank.addInto (mixLeft.data(), mixRight.data(), voiceSamples);
+    voiceBank.render (settings, controls, mixLeft.data(), mixRight.data(), voiceSamples, voiceRate);
 }
 
 void SynthEngine::renderEffects (float* left, float* right, int n) noexcept

@@ -12,7 +12,7 @@
 #include "dsp/Smoother.h"
 #include "dsp/StereoDelay.h"
 #include "dsp/Voice.h"
-#include "dsp/VoiceFilterBank.h"
+#include "dsp/VoiceBank.h"
 
 #include <algorithm>
 #include <array>
@@ -112,7 +112,7 @@ struct SynthEngine
     // Voices and the note state that drives them.
     std::array<Voice, maxVoices> voices;
     NoteHandler notes;
-    VoiceFilterBank filterBank;
+    VoiceBank voiceBank;
     // Off: each voice renders alone through Voice::render, as a lone voice always does.
     // Same output, slower for chords; tests hold the batched path against it.
     bool batchVoices = true;

@@ -37,6 +37,40 @@ inline float polyBlep (float t, float dt) noexcept
     return afterStep ? rising : (beforeStep ? falling : 0.0f);
 }
 
+// One sample of each waveform at phase t (cycles) with increment dt, shared by the
+// oscillator and the engine's voice bank.
+inline float sawWave (float t, float dt) noexcept
+{
+    return 2.0f * t - 1.0f - polyBlep (t, dt);
+}
+
+// width is already limited to 0.05..0.95.
+inline float pulseWave (float t, float dt, float width) noexcept
+{
+    float t2 = t - width + 1.0f;
+    t2 = t2 >= 1.0f ? t2 - 1.0f : t2;
+    const float s = t < width ? 1.0f : -1.0f;
+    // Subtracting 2 width - 1 removes the pulse's mean at every width.
+    return s + polyBlep (t, dt) - polyBlep (t2, dt) - (2.0f * width - 1.0f);
+}
+
+inline float triangleWave (float t) noexcept
+{
+    return 1.0f - 4.0f * std::fabs (t - 0.5f);
+}
+
+inline float sineWave (float t) noexcept
+{
+    return std::sin (6.2831855f * t);
+}
+
+// Phase step with a single wrap; the increment cap keeps it below one cycle.
+inline float advancePhase (float t, float dt) noexcept
+{
+    const float next = t + dt;
+    return next >= 1.0f ? next - 1.0f : next;
+}
+
 // Up to eight detuned, stereo-spread copies of one waveform. Only the first `count`
 // entries are read or written; the rest keep what they held.
 struct UnisonOscillator
@@ -87,23 +121,14 @@ struct UnisonOscillator
         switch (static_cast<Waveform> (waveform))
         {
             case Waveform::Saw:
-                return addShape ([] (float t, float dt) noexcept { return 2.0f * t - 1.0f - polyBlep (t, dt); },
-                                 level, left, right, samples);
+                return addShape ([] (float t, float dt) noexcept { return sawWave (t, dt); }, level, left, right, samples);
             case Waveform::Square:
-                return addShape ([width] (float t, float dt) noexcept
-                {
-                    float t2 = t - width + 1.0f;
-                    t2 = t2 >= 1.0f ? t2 - 1.0f : t2;
-                    const float s = t < width ? 1.0f : -1.0f;
-                    // Subtracting 2 width - 1 removes the pulse's mean at every width.
-                    return s + polyBlep (t, dt) - polyBlep (t2, dt) - (2.0f * width - 1.0f);
-                }, level, left, right, samples);
+                return addShape ([width] (float t, float dt) noexcept { return pulseWave (t, dt, width); }, level, left,
+                                 right, samples);
             case Waveform::Triangle:
-                return addShape ([] (float t, float) noexcept { return 1.0f - 4.0f * std::fabs (t - 0.5f); },
-                                 level, left, right, samples);
+                return addShape ([] (float t, float) noexcept { return triangleWave (t); }, level, left, right, samples);
             case Waveform::Sine:
-                return addShape ([] (float t, float) noexcept { return std::sin (6.2831855f * t); },
-                                 level, left, right, samples);
+                return addShape ([] (float t, float) noexcept { return sineWave (t); }, level, left, right, samples);
         }
     }
 
@@ -128,9 +153,7 @@ private:
                 const float t = phase[k];
                 const float dt = increment[k];
                 y[k] = shape (t, dt);
-                const float next = t + dt;
-                const float wrapped = next >= 1.0f ? next - 1.0f : next;
-                phase[k] = k < n ? wrapped : t;
+                phase[k] = k < n ? advancePhase (t, dt) : t;
             }
             // The stereo sum runs in index order.
             float sumLeft = 0.0f;

@@ -39,31 +39,53 @@ float glideFactor (float glideSeconds, float voiceRate) noexcept
     return 1.0f - remain * remain * remain * remain;
 }
 
-bool sourceRuns (const float* level, int n) noexcept
-{
-    return level[0] > Voice::sourceThreshold || level[n - 1] > Voice::sourceThreshold;
-}
-
 constexpr float minWidth = 0.05f;
 constexpr float maxWidth = 0.95f;
 
-// Keeps a chunk for a filter pass that runs later, possibly for many voices at once.
-struct FeedSink
+// The oscillators' frequencies at one control step, in Hz, and 1 / fs_os.
+struct Pitch
+{
+    float f1, f2, inverseRate;
+};
+
+// The oscillators' part of one control step.
+struct Sources
+{
+    bool osc1, osc2;
+    const float* level1;
+    const float* level2;
+    int blockLength;
+};
+
+// Keeps a chunk for the engine's voice bank, which renders the oscillators and filters
+// of all voices at once: the oscillators' frequencies and widths, the mono sources and
+// the envelope.
+struct BankSink
 {
     const VoiceFeed& feed;
 
-    void coefficient (int step, float g) noexcept { feed.coefficient[step * feed.stride] = g; }
+    [[gnu::always_inline]] void controlStep (int step, float g) noexcept { feed.coefficient[step * feed.stride] = g; }
 
-    void sample (int i, float left, float right, float envelope) noexcept
+    [[gnu::always_inline]] void oscillators (UnisonOscillator&, UnisonOscillator&, int step, const Pitch& pitch, float w1,
+                                             float w2, const Sources&, const EngineSettings&, int, float*, float*) noexcept
     {
+        // The bank turns the frequencies into the copies' increments for all voices at once.
+        const int s = feed.stride;
+        feed.frequency1[step * s] = pitch.f1;
+        feed.frequency2[step * s] = pitch.f2;
+        feed.width1[step * s] = w1;
+        feed.width2[step * s] = w2;
+    }
+
+    [[gnu::always_inline]] void sample (int i, float, float, float mono, float envelope) noexcept
+    {
+        feed.mono[i * feed.stride] = mono;
         feed.envelope[i * feed.stride] = envelope;
-        feed.left[i * feed.stride] = left;
-        feed.right[i * feed.stride] = right;
     }
 };
 
-// Filters each sample as it comes and adds it to the mix, so the filters' long serial
-// chain overlaps with the work on the next samples' sources.
+// Renders the oscillators and filters each sample as it comes and adds it to the mix,
+// so the filters' long serial chain overlaps with the work on the next samples.
 struct FilterSink
 {
     FilterState& filterLeft;
@@ -80,9 +102,21 @@ struct FilterSink
     float frameResonance = 0.0f;
     bool frameValid = false;
 
-    void coefficient (int, float newG) noexcept { g = newG; }
+    [[gnu::always_inline]] void controlStep (int, float newG) noexcept { g = newG; }
 
-    void sample (int i, float left, float right, float envelope) noexcept
+    [[gnu::always_inline]] void oscillators (UnisonOscillator& osc1, UnisonOscillator& osc2, int, const Pitch& pitch,
+                                             float w1, float w2, const Sources& run, const EngineSettings& s, int block,
+                                             float* left, float* right) noexcept
+    {
+        osc1.setFrequency (pitch.f1, pitch.inverseRate);
+        osc2.setFrequency (pitch.f2, pitch.inverseRate);
+        if (run.osc1)
+            osc1.addBlock (s.osc1.wave, w1, run.level1 + block, left, right, run.blockLength);
+        if (run.osc2)
+            osc2.addBlock (s.osc2.wave, w2, run.level2 + block, left, right, run.blockLength);
+    }
+
+    [[gnu::always_inline]] void sample (int i, float left, float right, float mono, float envelope) noexcept
     {
         // Resonance and drive are smoothed per sample, but usually settle; rebuild the
         // divisions and the square root only when something moved.
@@ -92,8 +126,8 @@ struct FilterSink
             frameResonance = resonance[i];
             frameValid = true;
         }
-        const float yLeft = processFilter (filterLeft, frame, left);
-        const float yRight = processFilter (filterRight, frame, right);
+        const float yLeft = processFilter (filterLeft, frame, left + mono);
+        const float yRight = processFilter (filterRight, frame, right + mono);
         mixLeft[i] += yLeft * amplitude * envelope;
         mixRight[i] += yRight * amplitude * envelope;
     }
@@ -154,10 +188,10 @@ template <typename Sink>
     const float* modWheel = controls[ChunkControls::ModWheel];
     const float* engineLfo = controls[ChunkControls::EngineLfo];
 
-    const bool runOsc1 = sourceRuns (level1, n);
-    const bool runOsc2 = sourceRuns (level2, n);
-    const bool runSub = sourceRuns (subLevel, n);
-    const bool runNoise = sourceRuns (noiseLevel, n);
+    const bool runOsc1 = Voice::sourceRuns (level1, n);
+    const bool runOsc2 = Voice::sourceRuns (level2, n);
+    const bool runSub = Voice::sourceRuns (subLevel, n);
+    const bool runNoise = Voice::sourceRuns (noiseLevel, n);
 
     const float offset1 = transposition (s.osc1);
     const float offset2 = transposition (s.osc2);
@@ -180,11 +214,9 @@ template <typename Sink>
         const float played = pitch + bend[block] + (0.5f * modWheel[block] + s.lfoToPitch) * lfoValue;
         const float f1 = noteToHz (played + offset1);
         const float f2 = noteToHz (played + offset2);
-        osc1.setFrequency (f1, inverseRate);
-        osc2.setFrequency (f2, inverseRate);
         const float subIncrement = f1 * 0.5f * inverseRate;
         // The filter envelope has been stepped up to the previous sample: read one late.
-        sink.coefficient (block / controlInterval,
+        sink.controlStep (block / controlInterval,
                           prewarp (cutoffNote[block] + cutoffOffset + s.filterEnvAmount * cutoffEnvelope.level
                                        + s.lfoToCutoff * lfoValue,
                                    voiceRate));
@@ -194,10 +226,8 @@ template <typename Sink>
         const int blockLength = std::min (controlInterval, n - block);
         float left[controlInterval] {};
         float right[controlInterval] {};
-        if (runOsc1)
-            osc1.addBlock (s.osc1.wave, w1, level1 + block, left, right, blockLength);
-        if (runOsc2)
-            osc2.addBlock (s.osc2.wave, w2, level2 + block, left, right, blockLength);
+        sink.oscillators (osc1, osc2, block / controlInterval, Pitch { f1, f2, inverseRate }, w1, w2,
+                          Sources { runOsc1, runOsc2, level1, level2, blockLength }, s, block, left, right);
 
         for (int j = 0; j < blockLength; ++j)
         {
@@ -212,7 +242,7 @@ template <typename Sink>
 
             cutoffEnvelope.step();
             const float envelope = amp.step();
-            sink.sample (i, left[j] + mono, right[j] + mono, envelope);
+            sink.sample (i, left[j], right[j], mono, envelope);
         }
     }
     ampEnv = amp;
@@ -245,7 +275,7 @@ NIMBRA_HOT_CLONES float Voice::renderSources (const EngineSettings& s, const Chu
     n = std::min (n, maxChunkVoiceSamples);
     if (n <= 0)
         return amplitudeFor (s);
-    FeedSink sink { feed };
+    BankSink sink { feed };
     renderChunk (s, controls, n, voiceRate, sink);
     return amplitudeFor (s);
 }

@@ -9,9 +9,10 @@
 //    fresh `Voice {}` and seeds it from the old startOrder instead;
 //  - per chunk, fills a ChunkControls for n = 2 x host samples and, for every voice in
 //    index order whose `active` is set, calls `renderSources` into one slot of its
-//    VoiceFilterBank, which then filters all those voices at once and adds them into the
-//    mix in the same order; `render` does the same for one voice on its own and is
-//    the reference the batched path is tested against;
+//    VoiceBank, which then runs the oscillators and filters of all those voices at once
+//    and adds them into the mix in the same order; `render` does everything for one
+//    voice on its own (a lone voice renders so) and is the reference the bank is
+//    tested against;
 //  - never starts or releases voices itself: NoteHandler does, through `start` and
 //    `release`.
 // A voice frees itself (active, gate and sustained false) at the end of the chunk in
@@ -52,6 +53,12 @@ struct Voice
     VoiceLfo lfo;
     XorShift32 rng;
 
+    // Whether a source with these per-sample levels runs this chunk (n samples).
+    static bool sourceRuns (const float* level, int n) noexcept
+    {
+        return level[0] > sourceThreshold || level[n - 1] > sourceThreshold;
+    }
+
     // (k + 1) * golden-ratio constant, so the sixteen voices draw unrelated sequences.
     static constexpr uint32_t initialSeed (int index) noexcept
     {
@@ -76,10 +83,9 @@ struct Voice
     void render (const EngineSettings& settings, const ChunkControls& controls, float* mixLeft, float* mixRight,
                  int n, float voiceRate) noexcept;
 
-    // Everything of a chunk but the filters: sources, envelopes and the control-step
-    // filter coefficients go to the feed (1 <= n <= maxChunkVoiceSamples). Returns the
-    // note's fixed output gain. The filters depend on nothing written here after their
-    // own input, so they can run afterwards, several voices at once.
+    // Everything of a chunk but the oscillators' samples and the filters: control steps,
+    // sub, noise and envelopes go to the feed (1 <= n <= maxChunkVoiceSamples), for a
+    // VoiceBank to finish. Returns the note's fixed output gain.
     float renderSources (const EngineSettings& settings, const ChunkControls& controls, const VoiceFeed& feed,
                          int n, float voiceRate) noexcept;
 

@@ -2,16 +2,20 @@
 
 namespace nimbra::dsp
 {
-// Where a voice's source pass leaves one chunk for its filters. Sample i of each
-// per-sample stream sits at ptr[i * stride] and control step c of the coefficient
-// stream at coefficient[c * stride], so the same pass can fill a voice's own arrays
-// (stride 1) or one lane of the engine's interleaved filter bank.
+// Where a voice's control and envelope pass leaves one chunk for the engine's voice
+// bank, which then runs the unison oscillators and the filters of all voices at once.
+// One voice's slot is a column of the bank's arrays: with s = stride, sample i of a
+// per-sample stream sits at ptr[i * s] and control step c of a per-step stream at
+// ptr[c * s].
 struct VoiceFeed
 {
-    float* left = nullptr;        // filter input, oscillators plus sub and noise
-    float* right = nullptr;
-    float* envelope = nullptr;    // amplitude envelope after this sample's step
-    float* coefficient = nullptr; // prewarped filter coefficient, one per control step
+    float* mono = nullptr;        // per sample: sub plus noise, added to both channels
+    float* envelope = nullptr;    // per sample: amplitude envelope after this sample's step
+    float* coefficient = nullptr; // per step: prewarped filter coefficient
+    float* width1 = nullptr;      // per step: pulse widths, limited to 0.05..0.95
+    float* width2 = nullptr;
+    float* frequency1 = nullptr;  // per step: oscillator frequencies in Hz, before unison
+    float* frequency2 = nullptr;
     int stride = 1;
 };
 } // namespace nimbra::dsp

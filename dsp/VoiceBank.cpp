@@ -1,0 +1,318 @@
+// The lane loops clamp and wrap with selects; GCC only turns them into vector blends
+// when it may assume that float compares raise no trap. Neither option changes a
+// result: no contraction into fused multiply-adds keeps both CPU versions equal.
+#if defined(__GNUC__) && ! defined(__clang__)
+    #pragma GCC optimize("no-trapping-math", "fp-contract=off")
+#endif
+
+#include "dsp/VoiceBank.h"
+
+#include "dsp/CpuDispatch.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nimbra::dsp
+{
+namespace
+{
+constexpr int controlInterval = Voice::controlInterval;
+constexpr int maxSteps = VoiceBank::maxSteps;
+constexpr int rightColumn = maxVoices; // signal column of a slot's right channel
+
+using StepArray = float[maxSteps][maxVoices];
+using CopyArray = float[maxUnison][maxVoices];
+
+// One unison oscillator of every slot, added into the signal. As UnisonOscillator's
+// addShape, lane by lane: copies summed in index order, then scaled by the level.
+template <typename Shape>
+[[gnu::always_inline]] inline void addOscillator (VoiceBank& bank, CopyArray& phase, const StepArray& frequency,
+                                                  const StepArray& width, const UnisonOscillator& layout,
+                                                  const float* level, int n, int lanes, float inverseRate, Shape shape) noexcept
+{
+    const int count = layout.count;
+    CopyArray& increment = bank.increment;
+    for (int i = 0; i < n; ++i)
+    {
+        const int step = i / controlInterval;
+        if (i % controlInterval == 0)
+            for (int k = 0; k < count; ++k)
+            {
+                // As UnisonOscillator::setFrequency.
+                const float ratio = layout.ratio[static_cast<std::size_t> (k)];
+                for (int l = 0; l < lanes; ++l)
+                {
+                    const float wanted = ratio * frequency[step][l] * inverseRate;
+                    increment[k][l] = wanted < UnisonOscillator::maxIncrement ? wanted : UnisonOscillator::maxIncrement;
+                }
+            }
+        alignas (64) float sumLeft[maxVoices];
+        alignas (64) float sumRight[maxVoices];
+        for (int l = 0; l < lanes; ++l)
+            sumLeft[l] = sumRight[l] = 0.0f;
+        for (int k = 0; k < count; ++k)
+        {
+            const float gainLeft = layout.gainLeft[static_cast<std::size_t> (k)];
+            const float gainRight = layout.gainRight[static_cast<std::size_t> (k)];
+            const float* dt = increment[k];
+            const float* w = width[step];
+            float* ph = phase[k];
+            for (int l = 0; l < lanes; ++l)
+            {
+                const float t = ph[l];
+                const float y = shape (t, dt[l], w[l]);
+                ph[l] = advancePhase (t, dt[l]);
+                sumLeft[l] += y * gainLeft;
+                sumRight[l] += y * gainRight;
+            }
+        }
+        float* x = bank.signal[i];
+        for (int l = 0; l < lanes; ++l)
+        {
+            x[l] += sumLeft[l] * level[i];
+            x[rightColumn + l] += sumRight[l] * level[i];
+        }
+    }
+}
+
+[[gnu::always_inline]] inline void addOscillator (VoiceBank& bank, int32_t waveform, CopyArray& phase,
+                                                  const StepArray& frequency, const StepArray& width,
+                                                  const UnisonOscillator& layout, const float* level, int n, int lanes,
+                                                  float inverseRate) noexcept
+{
+    switch (static_cast<Waveform> (waveform))
+    {
+        case Waveform::Saw:
+            return addOscillator (bank, phase, frequency, width, layout, level, n, lanes, inverseRate,
+                                  [] (float t, float dt, float) noexcept { return sawWave (t, dt); });
+        case Waveform::Square:
+            return addOscillator (bank, phase, frequency, width, layout, level, n, lanes, inverseRate,
+                                  [] (float t, float dt, float w) noexcept { return pulseWave (t, dt, w); });
+        case Waveform::Triangle:
+            return addOscillator (bank, phase, frequency, width, layout, level, n, lanes, inverseRate,
+                                  [] (float t, float, float) noexcept { return triangleWave (t); });
+        case Waveform::Sine:
+            return addOscillator (bank, phase, frequency, width, layout, level, n, lanes, inverseRate,
+                                  [] (float t, float, float) noexcept { return sineWave (t); });
+    }
+}
+
+// One oscillator of every slot: its phases moved into the lanes, rendered, moved back.
+[[gnu::always_inline]] inline void runOscillator (VoiceBank& bank, UnisonOscillator Voice::*which, int32_t waveform,
+                                                  const StepArray& frequency, const StepArray& width, const float* level,
+                                                  int n, int lanes, float inverseRate) noexcept
+{
+    // Every voice configured its oscillators from the same settings this chunk, so the
+    // first one's copy count, ratios and gains serve them all.
+    const UnisonOscillator& layout = bank.slots[0]->*which;
+    const auto copies = static_cast<std::size_t> (layout.count);
+    for (int s = 0; s < bank.slotCount; ++s)
+        for (std::size_t k = 0; k < copies; ++k)
+            bank.phase[k][s] = (bank.slots[s]->*which).phase[k];
+    addOscillator (bank, waveform, bank.phase, frequency, width, layout, level, n, lanes, inverseRate);
+    for (int s = 0; s < bank.slotCount; ++s)
+        for (std::size_t k = 0; k < copies; ++k)
+            (bank.slots[s]->*which).phase[k] = bank.phase[k][s];
+}
+
+// The lanes' filter memories for one chunk, columns as in the signal.
+struct LaneStates
+{
+    alignas (64) float ic1[2 * maxVoices], ic2[2 * maxVoices];
+    alignas (64) float s1[2 * maxVoices], s2[2 * maxVoices], s3[2 * maxVoices], s4[2 * maxVoices];
+};
+
+// Runs one filter structure over both channels of every slot and applies each voice's
+// output gain and envelope. The structure's coefficients depend on the voice's cutoff
+// and the shared resonance and drive; they are rebuilt at control steps and whenever
+// resonance or drive moved.
+template <typename Lanes>
+[[gnu::always_inline]] inline void runFilter (VoiceBank& bank, LaneStates& st, const float* resonance,
+                                              const float* driveGain, int n, int lanes) noexcept
+{
+    Lanes filter;
+    for (int i = 0; i < n; ++i)
+    {
+        if (i % controlInterval == 0 || resonance[i] != resonance[i - 1] || driveGain[i] != driveGain[i - 1])
+            filter.configure (bank.coefficient[i / controlInterval], resonance[i], driveGain[i], lanes);
+
+        float* x = bank.signal[i];
+        const float* m = bank.mono[i];
+        const float* e = bank.envelope[i];
+        for (int column = 0; column <= rightColumn; column += rightColumn)
+            for (int l = 0; l < lanes; ++l)
+                x[column + l] = filter.process (st, column + l, l, x[column + l] + m[l]) * bank.amplitude[l] * e[l];
+    }
+}
+
+// FilterFrame::make and processLadder, slot by slot.
+struct LadderLanes
+{
+    alignas (64) float stageGain[maxVoices], loopScale[maxVoices];
+    alignas (64) float w0[maxVoices], w1[maxVoices], w2[maxVoices], w3[maxVoices];
+    float k = 0.0f, inputGain = 0.0f, trim = 1.0f;
+
+    [[gnu::always_inline]] void configure (const float* g, float resonance, float drive, int lanes) noexcept
+    {
+        k = 4.0f * resonance;
+        inputGain = drive * (1.0f + 0.5f * k);
+        trim = 1.0f / std::sqrt (drive);
+        for (int l = 0; l < lanes; ++l)
+        {
+            const float G = g[l] / (1.0f + g[l]);
+            const float g2 = G * G;
+            loopScale[l] = 1.0f / (1.0f + k * g2 * g2);
+            const float c = 1.0f / (1.0f + g[l]);
+            stageGain[l] = G;
+            w0[l] = c;
+            w1[l] = G * c;
+            w2[l] = G * G * c;
+            w3[l] = G * G * G * c;
+        }
+    }
+
+    [[gnu::always_inline]] float process (LaneStates& st, int c, int l, float x) const noexcept
+    {
+        const float G = stageGain[l];
+        const float feedback = w0[l] * st.s4[c] + w1[l] * st.s3[c] + w2[l] * st.s2[c] + w3[l] * st.s1[c];
+        const float u = (x * inputGain - k * feedback) * loopScale[l];
+        const float w = saturate (u);
+        const auto stage = [G] (float& state, float in) noexcept
+        {
+            const float v = (in - state) * G;
+            const float y = state + v;
+            state = y + v;
+            return y;
+        };
+        return stage (st.s4[c], stage (st.s3[c], stage (st.s2[c], stage (st.s1[c], w)))) * trim;
+    }
+};
+
+// FilterFrame::make and processStateVariable, slot by slot.
+template <FilterType type>
+struct StateVariableLanes
+{
+    alignas (64) float a1[maxVoices], a2[maxVoices], a3[maxVoices];
+    float k = 0.0f, drive = 1.0f, trim = 1.0f;
+
+    [[gnu::always_inline]] void configure (const float* g, float resonance, float driveGain, int lanes) noexcept
+    {
+        k = 2.0f - 1.96f * resonance;
+        drive = driveGain;
+        trim = 1.0f / std::sqrt (drive);
+        for (int l = 0; l < lanes; ++l)
+        {
+            a1[l] = 1.0f / (1.0f + g[l] * (g[l] + k));
+            a2[l] = g[l] * a1[l];
+            a3[l] = g[l] * a2[l];
+        }
+    }
+
+    [[gnu::always_inline]] float process (LaneStates& st, int c, int l, float x) const noexcept
+    {
+        const float xs = saturate (x * drive) * trim;
+        const float t = xs - st.ic2[c];
+        const float band = a1[l] * st.ic1[c] + a2[l] * t;
+        const float low = st.ic2[c] + a2[l] * st.ic1[c] + a3[l] * t;
+        st.ic1[c] = 2.0f * band - st.ic1[c];
+        st.ic2[c] = 2.0f * low - st.ic2[c];
+        if constexpr (type == FilterType::Lowpass12)
+            return low;
+        else if constexpr (type == FilterType::Bandpass12)
+            return k * band;
+        else if constexpr (type == FilterType::Highpass12)
+            return xs - k * band - low;
+        else
+            return 0.0f;
+    }
+};
+
+void loadStates (LaneStates& st, int column, const FilterState& s) noexcept
+{
+    st.ic1[column] = s.ic1;
+    st.ic2[column] = s.ic2;
+    st.s1[column] = s.s1;
+    st.s2[column] = s.s2;
+    st.s3[column] = s.s3;
+    st.s4[column] = s.s4;
+}
+
+void storeStates (const LaneStates& st, int column, FilterState& s) noexcept
+{
+    s.ic1 = st.ic1[column];
+    s.ic2 = st.ic2[column];
+    s.s1 = st.s1[column];
+    s.s2 = st.s2[column];
+    s.s3 = st.s3[column];
+    s.s4 = st.s4[column];
+}
+} // namespace
+
+NIMBRA_HOT_CLONES void VoiceBank::render (const EngineSettings& settings, const ChunkControls& controls, float* mixLeft,
+                                          float* mixRight, int n, float voiceRate) noexcept
+{
+    const float inverseRate = 1.0f / voiceRate;
+    n = std::min (n, maxChunkVoiceSamples);
+    if (slotCount <= 0 || n <= 0)
+        return;
+    const int used = slotCount;
+    const int lanes = (used + laneBlock - 1) / laneBlock * laneBlock;
+    const int steps = (n + controlInterval - 1) / controlInterval;
+
+    // The spare lanes of the last group run on quiet, finite values.
+    for (int l = used; l < lanes; ++l)
+    {
+        amplitude[l] = 0.0f;
+        for (int i = 0; i < n; ++i)
+            mono[i][l] = envelope[i][l] = 0.0f;
+        for (int step = 0; step < steps; ++step)
+        {
+            coefficient[step][l] = 0.0f;
+            width1[step][l] = width2[step][l] = 0.5f;
+            frequency1[step][l] = frequency2[step][l] = 0.0f;
+        }
+        for (int k = 0; k < maxUnison; ++k)
+            phase[k][l] = 0.0f;
+    }
+    for (int i = 0; i < n; ++i)
+        for (int l = 0; l < lanes; ++l)
+            signal[i][l] = signal[i][rightColumn + l] = 0.0f;
+
+    const float* level1 = controls[ChunkControls::Osc1Level];
+    const float* level2 = controls[ChunkControls::Osc2Level];
+    if (Voice::sourceRuns (level1, n))
+        runOscillator (*this, &Voice::osc1, settings.osc1.wave, frequency1, width1, level1, n, lanes, inverseRate);
+    if (Voice::sourceRuns (level2, n))
+        runOscillator (*this, &Voice::osc2, settings.osc2.wave, frequency2, width2, level2, n, lanes, inverseRate);
+
+    LaneStates st {};
+    for (int s = 0; s < used; ++s)
+    {
+        loadStates (st, s, slots[s]->filterLeft);
+        loadStates (st, rightColumn + s, slots[s]->filterRight);
+    }
+    const float* resonance = controls[ChunkControls::Resonance];
+    const float* driveGain = controls[ChunkControls::DriveGain];
+    switch (static_cast<FilterType> (settings.filterType))
+    {
+        case FilterType::Ladder24: runFilter<LadderLanes> (*this, st, resonance, driveGain, n, lanes); break;
+        case FilterType::Lowpass12: runFilter<StateVariableLanes<FilterType::Lowpass12>> (*this, st, resonance, driveGain, n, lanes); break;
+        case FilterType::Bandpass12: runFilter<StateVariableLanes<FilterType::Bandpass12>> (*this, st, resonance, driveGain, n, lanes); break;
+        case FilterType::Highpass12: runFilter<StateVariableLanes<FilterType::Highpass12>> (*this, st, resonance, driveGain, n, lanes); break;
+        default: runFilter<StateVariableLanes<static_cast<FilterType> (-1)>> (*this, st, resonance, driveGain, n, lanes); break;
+    }
+    for (int s = 0; s < used; ++s)
+    {
+        storeStates (st, s, slots[s]->filterLeft);
+        storeStates (st, rightColumn + s, slots[s]->filterRight);
+    }
+
+    // Slot order is voice order, as the voices one by one would add themselves.
+    for (int s = 0; s < used; ++s)
+        for (int i = 0; i < n; ++i)
+        {
+            mixLeft[i] += signal[i][s];
+            mixRight[i] += signal[i][rightColumn + s];
+        }
+}
+} // namespace nimbra::dsp

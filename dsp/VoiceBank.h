@@ -1,0 +1,70 @@
+#pragma once
+
+#include "dsp/EngineConstants.h"
+#include "dsp/EngineSettings.h"
+#include "dsp/Filter.h"
+#include "dsp/UnisonOscillator.h"
+#include "dsp/Voice.h"
+#include "dsp/VoiceFeed.h"
+
+#include <cstdint>
+
+namespace nimbra::dsp
+{
+// The per-sample work of every voice sounding in a chunk, done side by side with one
+// voice per lane: the unison oscillators, the filters and the output gain. Vectorised
+// across voices, the oscillators sum their copies with plain vector adds and the
+// filters' long serial chains overlap. Every lane does the same float operations in
+// the same order as Voice::render, so the result matches rendering voice by voice.
+//
+// Per chunk: clear; for each active voice in voice order, Voice::renderSources into
+// nextFeed() and then assign; then render, which adds the voices into the mix in slot
+// order.
+struct VoiceBank
+{
+    static constexpr int laneBlock = 8; // lanes run in whole groups of this many
+    static constexpr int maxSteps = maxChunkVoiceSamples / Voice::controlInterval;
+
+    // Filled by the voices' own pass: one column (slot) per voice, see VoiceFeed.
+    alignas (64) float mono[maxChunkVoiceSamples][maxVoices] {};
+    alignas (64) float envelope[maxChunkVoiceSamples][maxVoices] {};
+    alignas (64) float coefficient[maxSteps][maxVoices] {};
+    alignas (64) float width1[maxSteps][maxVoices] {};
+    alignas (64) float width2[maxSteps][maxVoices] {};
+    alignas (64) float frequency1[maxSteps][maxVoices] {};
+    alignas (64) float frequency2[maxSteps][maxVoices] {};
+    alignas (64) float amplitude[maxVoices] {};
+
+    // Working memory of render: the voices' stereo signal, left channels in columns
+    // 0..15 and right channels in 16..31, and one oscillator's phases and increments.
+    alignas (64) float signal[maxChunkVoiceSamples][2 * maxVoices] {};
+    alignas (64) float phase[maxUnison][maxVoices] {};
+    alignas (64) float increment[maxUnison][maxVoices] {};
+
+    Voice* slots[maxVoices] {};
+    int slotCount = 0;
+
+    void clear() noexcept { slotCount = 0; }
+
+    // Where the voice in the next free slot writes its chunk.
+    VoiceFeed nextFeed() noexcept
+    {
+        const int s = slotCount;
+        return { &mono[0][s], &envelope[0][s], &coefficient[0][s], &width1[0][s], &width2[0][s],
+                 &frequency1[0][s], &frequency2[0][s], maxVoices };
+    }
+
+    // Takes the next free slot for a voice that has just filled nextFeed().
+    void assign (Voice& voice, float voiceAmplitude) noexcept
+    {
+        slots[slotCount] = &voice;
+        amplitude[slotCount] = voiceAmplitude;
+        ++slotCount;
+    }
+
+    // Renders n samples of every slot with the chunk's settings and per-sample controls
+    // and adds them into the mix in slot order.
+    void render (const EngineSettings& settings, const ChunkControls& controls, float* mixLeft, float* mixRight,
+                 int n, float voiceRate) noexcept;
+};
+} // namespace nimbra::dsp
