@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace nimbra::dsp
 {
@@ -42,10 +43,34 @@ float glideFactor (float glideSeconds, float voiceRate) noexcept
 constexpr float minWidth = 0.05f;
 constexpr float maxWidth = 0.95f;
 
-// The oscillators' frequencies at one control step, in Hz, and 1 / fs_os.
+// Remembers the last argument and result of a costly function of one float. Held notes
+// ask for the same pitch, and settled envelopes for the same cutoff, step after step.
+template <typename Function>
+struct LastResult
+{
+    Function function;
+    float argument = std::numeric_limits<float>::quiet_NaN();
+    float result = 0.0f;
+
+    float operator() (float x) noexcept
+    {
+        if (! (x == argument))
+        {
+            argument = x;
+            result = function (x);
+        }
+        return result;
+    }
+};
+
+template <typename Function>
+LastResult (Function) -> LastResult<Function>;
+
+// The oscillators' frequencies at one control step, in Hz, 1 / fs_os and the sub's
+// phase step in cycles.
 struct Pitch
 {
-    float f1, f2, inverseRate;
+    float f1, f2, inverseRate, subIncrement;
 };
 
 // The oscillators' part of one control step.
@@ -57,9 +82,8 @@ struct Sources
     int blockLength;
 };
 
-// Keeps a chunk for the engine's voice bank, which renders the oscillators and filters
-// of all voices at once: the oscillators' frequencies and widths, the mono sources and
-// the envelope.
+// Keeps a chunk for the engine's voice bank, which renders the oscillators, the sub
+// and the filters of all voices at once: frequencies, widths, noise and envelope.
 struct BankSink
 {
     const VoiceFeed& feed;
@@ -73,21 +97,26 @@ struct BankSink
         const int s = feed.stride;
         feed.frequency1[step * s] = pitch.f1;
         feed.frequency2[step * s] = pitch.f2;
+        feed.subIncrement[step * s] = pitch.subIncrement;
         feed.width1[step * s] = w1;
         feed.width2[step * s] = w2;
     }
 
-    [[gnu::always_inline]] void sample (int i, float, float, float mono, float envelope) noexcept
+    [[gnu::always_inline]] void sample (int i, float, float, float noise, float envelope) noexcept
     {
-        feed.mono[i * feed.stride] = mono;
+        feed.noise[i * feed.stride] = noise;
         feed.envelope[i * feed.stride] = envelope;
     }
 };
 
-// Renders the oscillators and filters each sample as it comes and adds it to the mix,
-// so the filters' long serial chain overlaps with the work on the next samples.
+// Renders the oscillators, the sub and the filters each sample as it comes and adds it
+// to the mix, so the filters' long serial chain overlaps with the work on the next
+// samples.
 struct FilterSink
 {
+    SubOscillator sub; // a copy for the chunk, so stores to the mix cannot alias it
+    const float* subLevel;
+    bool runSub, runNoise;
     FilterState& filterLeft;
     FilterState& filterRight;
     int32_t type;
@@ -98,6 +127,7 @@ struct FilterSink
     float amplitude;
 
     float g = 0.0f;
+    float subIncrement = 0.0f;
     FilterFrame frame {};
     float frameResonance = 0.0f;
     bool frameValid = false;
@@ -110,14 +140,24 @@ struct FilterSink
     {
         osc1.setFrequency (pitch.f1, pitch.inverseRate);
         osc2.setFrequency (pitch.f2, pitch.inverseRate);
+        subIncrement = pitch.subIncrement;
         if (run.osc1)
             osc1.addBlock (s.osc1.wave, w1, run.level1 + block, left, right, run.blockLength);
         if (run.osc2)
             osc2.addBlock (s.osc2.wave, w2, run.level2 + block, left, right, run.blockLength);
     }
 
-    [[gnu::always_inline]] void sample (int i, float left, float right, float mono, float envelope) noexcept
+    [[gnu::always_inline]] void sample (int i, float left, float right, float noise, float envelope) noexcept
     {
+        // The sub's phase runs on also while it is silent.
+        float mono = 0.0f;
+        if (runSub)
+            mono = sub.render (subLevel[i], subIncrement);
+        else
+            sub.advance (subIncrement);
+        if (runNoise)
+            mono += noise;
+
         // Resonance and drive are smoothed per sample, but usually settle; rebuild the
         // divisions and the square root only when something moved.
         if (! frameValid || g != frame.g || resonance[i] != frameResonance || driveGain[i] != frame.drive)
@@ -180,7 +220,6 @@ template <typename Sink>
     const float* cutoffNote = controls[ChunkControls::CutoffNote];
     const float* level1 = controls[ChunkControls::Osc1Level];
     const float* level2 = controls[ChunkControls::Osc2Level];
-    const float* subLevel = controls[ChunkControls::SubLevel];
     const float* noiseLevel = controls[ChunkControls::NoiseLevel];
     const float* width1 = controls[ChunkControls::Osc1Width];
     const float* width2 = controls[ChunkControls::Osc2Width];
@@ -190,7 +229,6 @@ template <typename Sink>
 
     const bool runOsc1 = Voice::sourceRuns (level1, n);
     const bool runOsc2 = Voice::sourceRuns (level2, n);
-    const bool runSub = Voice::sourceRuns (subLevel, n);
     const bool runNoise = Voice::sourceRuns (noiseLevel, n);
 
     const float offset1 = transposition (s.osc1);
@@ -202,8 +240,11 @@ template <typename Sink>
     // otherwise alias the members and force a reload after every write.
     Envelope amp = ampEnv;
     Envelope cutoffEnvelope = filterEnv;
-    SubOscillator subOsc = sub;
     XorShift32 random = rng;
+
+    LastResult hz1 { noteToHz };
+    LastResult hz2 { noteToHz };
+    LastResult coefficientAt { [voiceRate] (float cutoff) noexcept { return prewarp (cutoff, voiceRate); } };
 
     for (int block = 0; block < n; block += controlInterval)
     {
@@ -212,42 +253,33 @@ template <typename Sink>
         const float lfoValue = s.lfoRetrigger ? lfo.advanceControl (s.lfoWave, s.lfoRate, voiceRate, random)
                                               : engineLfo[block];
         const float played = pitch + bend[block] + (0.5f * modWheel[block] + s.lfoToPitch) * lfoValue;
-        const float f1 = noteToHz (played + offset1);
-        const float f2 = noteToHz (played + offset2);
+        const float f1 = hz1 (played + offset1);
+        const float f2 = hz2 (played + offset2);
         const float subIncrement = f1 * 0.5f * inverseRate;
         // The filter envelope has been stepped up to the previous sample: read one late.
         sink.controlStep (block / controlInterval,
-                          prewarp (cutoffNote[block] + cutoffOffset + s.filterEnvAmount * cutoffEnvelope.level
-                                       + s.lfoToCutoff * lfoValue,
-                                   voiceRate));
+                          coefficientAt (cutoffNote[block] + cutoffOffset + s.filterEnvAmount * cutoffEnvelope.level
+                                         + s.lfoToCutoff * lfoValue));
         const float w1 = std::clamp (width1[block] + s.lfoToWidth * lfoValue, minWidth, maxWidth);
         const float w2 = std::clamp (width2[block] + s.lfoToWidth * lfoValue, minWidth, maxWidth);
 
         const int blockLength = std::min (controlInterval, n - block);
         float left[controlInterval] {};
         float right[controlInterval] {};
-        sink.oscillators (osc1, osc2, block / controlInterval, Pitch { f1, f2, inverseRate }, w1, w2,
+        sink.oscillators (osc1, osc2, block / controlInterval, Pitch { f1, f2, inverseRate, subIncrement }, w1, w2,
                           Sources { runOsc1, runOsc2, level1, level2, blockLength }, s, block, left, right);
 
         for (int j = 0; j < blockLength; ++j)
         {
             const int i = block + j;
-            float mono = 0.0f;
-            if (runSub)
-                mono = subOsc.render (subLevel[i], subIncrement);
-            else
-                subOsc.advance (subIncrement);
-            if (runNoise)
-                mono += noiseSample (random, noiseLevel[i]);
-
+            const float noise = runNoise ? noiseSample (random, noiseLevel[i]) : 0.0f;
             cutoffEnvelope.step();
             const float envelope = amp.step();
-            sink.sample (i, left[j], right[j], mono, envelope);
+            sink.sample (i, left[j], right[j], noise, envelope);
         }
     }
     ampEnv = amp;
     filterEnv = cutoffEnvelope;
-    sub = subOsc;
     rng = random;
 
     if (ampEnv.stage == EnvStage::Idle)
@@ -264,9 +296,21 @@ NIMBRA_HOT_CLONES void Voice::render (const EngineSettings& s, const ChunkContro
     n = std::min (n, maxChunkVoiceSamples);
     if (n <= 0)
         return;
-    FilterSink sink { filterLeft, filterRight, s.filterType, controls[ChunkControls::Resonance],
-                      controls[ChunkControls::DriveGain], mixLeft, mixRight, amplitudeFor (s) };
+    const float* subLevel = controls[ChunkControls::SubLevel];
+    FilterSink sink { sub,
+                      subLevel,
+                      sourceRuns (subLevel, n),
+                      sourceRuns (controls[ChunkControls::NoiseLevel], n),
+                      filterLeft,
+                      filterRight,
+                      s.filterType,
+                      controls[ChunkControls::Resonance],
+                      controls[ChunkControls::DriveGain],
+                      mixLeft,
+                      mixRight,
+                      amplitudeFor (s) };
     renderChunk (s, controls, n, voiceRate, sink);
+    sub = sink.sub;
 }
 
 NIMBRA_HOT_CLONES float Voice::renderSources (const EngineSettings& s, const ChunkControls& controls, const VoiceFeed& feed,

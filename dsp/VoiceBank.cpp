@@ -97,6 +97,53 @@ template <typename Shape>
     }
 }
 
+// The sub of every slot, added to the noise the voices left in `mono`. As the sub and
+// noise of Voice::render: the phase runs on also while the sub is silent.
+template <bool runSub, bool runNoise>
+[[gnu::always_inline]] inline void addSub (VoiceBank& bank, const float* level, int n, int lanes) noexcept
+{
+    alignas (64) float phase[maxVoices] {};
+    for (int s = 0; s < bank.slotCount; ++s)
+        phase[s] = bank.slots[s]->sub.phase;
+    for (int i = 0; i < n; ++i)
+    {
+        const float* __restrict step = bank.subIncrement[i / controlInterval];
+        float* __restrict mono = bank.mono[i];
+        const float gain = level[i];
+        alignas (64) float next[maxVoices];
+        int beyondOneCycle = 0;
+        for (int l = 0; l < lanes; ++l)
+        {
+            const float p = phase[l];
+            float out = 0.0f;
+            if constexpr (runSub)
+                out = fastSine (p) * gain;
+            if constexpr (runNoise)
+                out = out + mono[l];
+            mono[l] = out;
+            next[l] = p + step[l];
+            // Below two cycles, subtracting 1 is what SubOscillator::advance does.
+            phase[l] = next[l] >= 1.0f ? next[l] - 1.0f : next[l];
+            beyondOneCycle |= next[l] >= 2.0f ? 1 : 0;
+        }
+        if (beyondOneCycle != 0) // only at extreme transpositions
+            for (int l = 0; l < lanes; ++l)
+                if (next[l] >= 2.0f)
+                    phase[l] = next[l] - std::floor (next[l]);
+    }
+    for (int s = 0; s < bank.slotCount; ++s)
+        bank.slots[s]->sub.phase = phase[s];
+}
+
+[[gnu::always_inline]] inline void addSub (VoiceBank& bank, const float* level, bool runSub, bool runNoise, int n,
+                                           int lanes) noexcept
+{
+    if (runSub)
+        runNoise ? addSub<true, true> (bank, level, n, lanes) : addSub<true, false> (bank, level, n, lanes);
+    else
+        runNoise ? addSub<false, true> (bank, level, n, lanes) : addSub<false, false> (bank, level, n, lanes);
+}
+
 // One oscillator of every slot: its phases moved into the lanes, rendered, moved back.
 [[gnu::always_inline]] inline void runOscillator (VoiceBank& bank, UnisonOscillator Voice::*which, int32_t waveform,
                                                   const StepArray& frequency, const StepArray& width, const float* level,
@@ -269,7 +316,7 @@ NIMBRA_HOT_CLONES void VoiceBank::render (const EngineSettings& settings, const 
         {
             coefficient[step][l] = 0.0f;
             width1[step][l] = width2[step][l] = 0.5f;
-            frequency1[step][l] = frequency2[step][l] = 0.0f;
+            frequency1[step][l] = frequency2[step][l] = subIncrement[step][l] = 0.0f;
         }
         for (int k = 0; k < maxUnison; ++k)
             phase[k][l] = 0.0f;
@@ -284,6 +331,9 @@ NIMBRA_HOT_CLONES void VoiceBank::render (const EngineSettings& settings, const 
         runOscillator (*this, &Voice::osc1, settings.osc1.wave, frequency1, width1, level1, n, lanes, inverseRate);
     if (Voice::sourceRuns (level2, n))
         runOscillator (*this, &Voice::osc2, settings.osc2.wave, frequency2, width2, level2, n, lanes, inverseRate);
+
+    addSub (*this, controls[ChunkControls::SubLevel], Voice::sourceRuns (controls[ChunkControls::SubLevel], n),
+            Voice::sourceRuns (controls[ChunkControls::NoiseLevel], n), n, lanes);
 
     LaneStates st {};
     for (int s = 0; s < used; ++s)

@@ -12,7 +12,7 @@
 namespace nimbra::dsp
 {
 // The per-sample work of every voice sounding in a chunk, done side by side with one
-// voice per lane: the unison oscillators, the filters and the output gain. Vectorised
+// voice per lane: the unison oscillators, the sub, the filters and the output gain. Vectorised
 // across voices, the oscillators sum their copies with plain vector adds and the
 // filters' long serial chains overlap. Every lane does the same float operations in
 // the same order as Voice::render, so the result matches rendering voice by voice.
@@ -26,13 +26,14 @@ struct VoiceBank
     static constexpr int maxSteps = maxChunkVoiceSamples / Voice::controlInterval;
 
     // Filled by the voices' own pass: one column (slot) per voice, see VoiceFeed.
-    alignas (64) float mono[maxChunkVoiceSamples][maxVoices] {};
+    alignas (64) float mono[maxChunkVoiceSamples][maxVoices] {}; // noise, then sub plus noise
     alignas (64) float envelope[maxChunkVoiceSamples][maxVoices] {};
     alignas (64) float coefficient[maxSteps][maxVoices] {};
     alignas (64) float width1[maxSteps][maxVoices] {};
     alignas (64) float width2[maxSteps][maxVoices] {};
     alignas (64) float frequency1[maxSteps][maxVoices] {};
     alignas (64) float frequency2[maxSteps][maxVoices] {};
+    alignas (64) float subIncrement[maxSteps][maxVoices] {};
     alignas (64) float amplitude[maxVoices] {};
 
     // Working memory of render: the voices' stereo signal, left channels in columns
@@ -51,7 +52,7 @@ struct VoiceBank
     {
         const int s = slotCount;
         return { &mono[0][s], &envelope[0][s], &coefficient[0][s], &width1[0][s], &width2[0][s],
-                 &frequency1[0][s], &frequency2[0][s], maxVoices };
+                 &frequency1[0][s], &frequency2[0][s], &subIncrement[0][s], maxVoices };
     }
 
     // Takes the next free slot for a voice that has just filled nextFeed().

@@ -9,13 +9,14 @@ namespace nimbra::dsp
 // ptr[c * s].
 struct VoiceFeed
 {
-    float* mono = nullptr;        // per sample: sub plus noise, added to both channels
+    float* noise = nullptr;       // per sample: the noise source, added to both channels
     float* envelope = nullptr;    // per sample: amplitude envelope after this sample's step
     float* coefficient = nullptr; // per step: prewarped filter coefficient
     float* width1 = nullptr;      // per step: pulse widths, limited to 0.05..0.95
     float* width2 = nullptr;
     float* frequency1 = nullptr;  // per step: oscillator frequencies in Hz, before unison
     float* frequency2 = nullptr;
+    float* subIncrement = nullptr; // per step: the sub's phase step, cycles per sample
     int stride = 1;
 };
 } // namespace nimbra::dsp
