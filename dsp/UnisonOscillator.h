@@ -139,6 +139,27 @@ private:
     [[gnu::always_inline]] void addShape (Shape shape, const float* level, float* left, float* right, int samples) noexcept
     {
         const int n = count;
+        if (n <= 2)
+        {
+            // A copy or two: straight scalar code beats running all eight lanes.
+            for (int j = 0; j < samples; ++j)
+            {
+                float sumLeft = 0.0f;
+                float sumRight = 0.0f;
+                for (int k = 0; k < n; ++k)
+                {
+                    const float t = phase[k];
+                    const float dt = increment[k];
+                    const float y = shape (t, dt);
+                    phase[k] = advancePhase (t, dt);
+                    sumLeft += y * gainLeft[k];
+                    sumRight += y * gainRight[k];
+                }
+                left[j] += sumLeft * level[j];
+                right[j] += sumRight * level[j];
+            }
+            return;
+        }
         for (int j = 0; j < samples; ++j)
         {
             // All eight copies run in one fixed-length loop, which vectorises whole;

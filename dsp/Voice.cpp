@@ -128,6 +128,12 @@ struct FilterSink
 
     float g = 0.0f;
     float subIncrement = 0.0f;
+    UnisonOscillator* first = nullptr;
+    UnisonOscillator* second = nullptr;
+    int32_t wave1 = 0, wave2 = 0;
+    float width1 = 0.5f, width2 = 0.5f;
+    const float* level1 = nullptr;
+    const float* level2 = nullptr;
     FilterFrame frame {};
     float frameResonance = 0.0f;
     bool frameValid = false;
@@ -135,20 +141,31 @@ struct FilterSink
     [[gnu::always_inline]] void controlStep (int, float newG) noexcept { g = newG; }
 
     [[gnu::always_inline]] void oscillators (UnisonOscillator& osc1, UnisonOscillator& osc2, int, const Pitch& pitch,
-                                             float w1, float w2, const Sources& run, const EngineSettings& s, int block,
-                                             float* left, float* right) noexcept
+                                             float w1, float w2, const Sources& run, const EngineSettings& s, int,
+                                             float*, float*) noexcept
     {
         osc1.setFrequency (pitch.f1, pitch.inverseRate);
         osc2.setFrequency (pitch.f2, pitch.inverseRate);
         subIncrement = pitch.subIncrement;
-        if (run.osc1)
-            osc1.addBlock (s.osc1.wave, w1, run.level1 + block, left, right, run.blockLength);
-        if (run.osc2)
-            osc2.addBlock (s.osc2.wave, w2, run.level2 + block, left, right, run.blockLength);
+        // Rendered sample by sample in `sample`, next to the filters, so the oscillators'
+        // work fills the filters' waits.
+        first = run.osc1 ? &osc1 : nullptr;
+        second = run.osc2 ? &osc2 : nullptr;
+        wave1 = s.osc1.wave;
+        wave2 = s.osc2.wave;
+        width1 = w1;
+        width2 = w2;
+        level1 = run.level1;
+        level2 = run.level2;
     }
 
     [[gnu::always_inline]] void sample (int i, float left, float right, float noise, float envelope) noexcept
     {
+        if (first != nullptr)
+            first->addBlock (wave1, width1, level1 + i, &left, &right, 1);
+        if (second != nullptr)
+            second->addBlock (wave2, width2, level2 + i, &left, &right, 1);
+
         // The sub's phase runs on also while it is silent.
         float mono = 0.0f;
         if (runSub)
