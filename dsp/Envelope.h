@@ -29,6 +29,19 @@ struct Envelope
     // Once per chunk; times in seconds.
     void configure (float attackSeconds, float decaySeconds, float sustainLevel, float releaseSeconds, float voiceRate) noexcept;
 
+    // Takes the coefficients and sustain of an envelope configured with the same
+    // settings; stage and level stay.
+    void copyShape (const Envelope& from) noexcept
+    {
+        attackCoef = from.attackCoef;
+        attackStep = from.attackStep;
+        decayCoef = from.decayCoef;
+        decayStep = from.decayStep;
+        releaseCoef = from.releaseCoef;
+        releaseStep = from.releaseStep;
+        sustain = from.sustain;
+    }
+
     // On re-trigger the attack continues from the current level, without a click to 0.
     void gate (bool on) noexcept
     {
@@ -40,39 +53,63 @@ struct Envelope
 
     float step() noexcept
     {
-        switch (stage)
+        float out;
+        run (&out, 1);
+        return out;
+    }
+
+    // `count` steps, the level after each written to out[j]. A stage keeps its own
+    // loop until it hands over, so a chunk pays the stage dispatch once, not per sample.
+    void run (float* out, int count) noexcept
+    {
+        int j = 0;
+        while (j < count)
         {
-            case EnvStage::Attack:
-                level = level * attackCoef + attackStep;
-                if (level >= 1.0f)
-                {
-                    level = 1.0f;
-                    stage = EnvStage::Decay;
-                }
-                break;
-            case EnvStage::Decay:
-                level = level * decayCoef + decayStep;
-                if (level <= sustain)
-                {
-                    level = sustain;
-                    stage = EnvStage::Sustain;
-                }
-                break;
-            case EnvStage::Sustain:
-                level = level + (sustain - level) * 0.001f; // follows sustain changes without a jump
-                break;
-            case EnvStage::Release:
-                level = level * releaseCoef + releaseStep;
-                if (level <= 0.0f)
-                {
-                    level = 0.0f;
-                    stage = EnvStage::Idle;
-                }
-                break;
-            case EnvStage::Idle:
-                break;
+            switch (stage)
+            {
+                case EnvStage::Attack:
+                    runSegment (attackCoef, attackStep, [] (float x) noexcept { return x >= 1.0f; }, 1.0f,
+                                EnvStage::Decay, out, j, count);
+                    break;
+                case EnvStage::Decay:
+                    runSegment (decayCoef, decayStep, [this] (float x) noexcept { return x <= sustain; }, sustain,
+                                EnvStage::Sustain, out, j, count);
+                    break;
+                case EnvStage::Sustain:
+                    for (; j < count; ++j)
+                        out[j] = level = level + (sustain - level) * 0.001f; // follows sustain changes without a jump
+                    break;
+                case EnvStage::Release:
+                    runSegment (releaseCoef, releaseStep, [] (float x) noexcept { return x <= 0.0f; }, 0.0f,
+                                EnvStage::Idle, out, j, count);
+                    break;
+                case EnvStage::Idle:
+                default:
+                    for (; j < count; ++j)
+                        out[j] = level;
+                    break;
+            }
         }
-        return level;
+    }
+
+private:
+    // Steps one segment until it reaches its end (then clipped there, next stage) or
+    // until out is full.
+    template <typename Reached>
+    void runSegment (float coef, float add, Reached reached, float end, EnvStage next, float* out, int& j, int count) noexcept
+    {
+        while (j < count)
+        {
+            level = level * coef + add;
+            if (reached (level))
+            {
+                level = end;
+                stage = next;
+                out[j++] = level;
+                return;
+            }
+            out[j++] = level;
+        }
     }
 };
 } // namespace nimbra::dsp

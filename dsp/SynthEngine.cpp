@@ -186,10 +186,12 @@ void SynthEngine::renderVoices (int voiceSamples) noexcept
     // Control steps and envelopes voice by voice, then oscillators and filters of all
     // voices at once.
     voiceBank.clear();
+    const auto shape = VoiceChunkShape::make (settings, voiceRate);
     for (auto& voice : voices)
         if (voice.active)
         {
-            const float amplitude = voice.renderSources (settings, controls, voiceBank.nextFeed(), voiceSamples, voiceRate);
+            const float amplitude
+                = voice.renderSources (settings, shape, controls, voiceBank.nextFeed(), voiceSamples, voiceRate);
             voiceBank.assign (voice, amplitude);
         }
     voiceBank.render (settings, controls, mixLeft.data(), mixRight.data(), voiceSamples, voiceRate);

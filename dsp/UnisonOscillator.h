@@ -87,6 +87,19 @@ struct UnisonOscillator
     // Once per chunk. detuneCents is the total width of the stack; spread 0..1.
     void configure (int32_t unison, float detuneCents, float spread) noexcept;
 
+    // Takes count, ratios and gains from an oscillator configured with the same
+    // settings: the same values configure would compute, without the exponentials.
+    void copyLayout (const UnisonOscillator& from) noexcept
+    {
+        count = from.count;
+        for (int k = 0; k < count; ++k)
+        {
+            ratio[k] = from.ratio[k];
+            gainLeft[k] = from.gainLeft[k];
+            gainRight[k] = from.gainRight[k];
+        }
+    }
+
     // Every control step. inverseRate = 1 / fs_os.
     void setFrequency (float frequencyHz, float inverseRate) noexcept
     {

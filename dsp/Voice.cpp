@@ -191,6 +191,17 @@ struct FilterSink
 };
 } // namespace
 
+VoiceChunkShape VoiceChunkShape::make (const EngineSettings& s, float voiceRate) noexcept
+{
+    VoiceChunkShape shape;
+    shape.osc1.configure (s.osc1.unison, s.osc1.detune, s.osc1.spread);
+    shape.osc2.configure (s.osc2.unison, s.osc2.detune, s.osc2.spread);
+    shape.amp.configure (s.ampAttack, s.ampDecay, s.ampSustain, s.ampRelease, voiceRate);
+    shape.filter.configure (s.filterAttack, s.filterDecay, s.filterSustain, s.filterRelease, voiceRate);
+    shape.glideStep = glideFactor (s.glide, voiceRate);
+    return shape;
+}
+
 void Voice::start (uint8_t newNote, float newVelocity, float startPitch, uint64_t order, const EngineSettings& settings) noexcept
 {
     note = newNote;
@@ -223,16 +234,17 @@ void Voice::start (uint8_t newNote, float newVelocity, float startPitch, uint64_
 }
 
 template <typename Sink>
-[[gnu::always_inline]] inline void Voice::renderChunk (const EngineSettings& s, const ChunkControls& controls, int n,
-                                                       float voiceRate, Sink& sink) noexcept
+[[gnu::always_inline]] inline void Voice::renderChunk (const EngineSettings& s, const VoiceChunkShape& shape,
+                                                       const ChunkControls& controls, int n, float voiceRate,
+                                                       Sink& sink) noexcept
 {
     // Per chunk.
     const float inverseRate = 1.0f / voiceRate;
-    osc1.configure (s.osc1.unison, s.osc1.detune, s.osc1.spread);
-    osc2.configure (s.osc2.unison, s.osc2.detune, s.osc2.spread);
-    ampEnv.configure (s.ampAttack, s.ampDecay, s.ampSustain, s.ampRelease, voiceRate);
-    filterEnv.configure (s.filterAttack, s.filterDecay, s.filterSustain, s.filterRelease, voiceRate);
-    const float glideStep = glideFactor (s.glide, voiceRate);
+    osc1.copyLayout (shape.osc1);
+    osc2.copyLayout (shape.osc2);
+    ampEnv.copyShape (shape.amp);
+    filterEnv.copyShape (shape.filter);
+    const float glideStep = shape.glideStep;
 
     const float* cutoffNote = controls[ChunkControls::CutoffNote];
     const float* level1 = controls[ChunkControls::Osc1Level];
@@ -286,13 +298,16 @@ template <typename Sink>
         sink.oscillators (osc1, osc2, block / controlInterval, Pitch { f1, f2, inverseRate, subIncrement }, w1, w2,
                           Sources { runOsc1, runOsc2, level1, level2, blockLength }, s, block, left, right);
 
+        // The filter envelope is read only at control steps, so it can run ahead here.
+        float ampLevels[controlInterval];
+        float cutoffLevels[controlInterval];
+        cutoffEnvelope.run (cutoffLevels, blockLength);
+        amp.run (ampLevels, blockLength);
         for (int j = 0; j < blockLength; ++j)
         {
             const int i = block + j;
             const float noise = runNoise ? noiseSample (random, noiseLevel[i]) : 0.0f;
-            cutoffEnvelope.step();
-            const float envelope = amp.step();
-            sink.sample (i, left[j], right[j], noise, envelope);
+            sink.sample (i, left[j], right[j], noise, ampLevels[j]);
         }
     }
     ampEnv = amp;
@@ -326,18 +341,19 @@ NIMBRA_HOT_CLONES void Voice::render (const EngineSettings& s, const ChunkContro
                       mixLeft,
                       mixRight,
                       amplitudeFor (s) };
-    renderChunk (s, controls, n, voiceRate, sink);
+    renderChunk (s, VoiceChunkShape::make (s, voiceRate), controls, n, voiceRate, sink);
     sub = sink.sub;
 }
 
-NIMBRA_HOT_CLONES float Voice::renderSources (const EngineSettings& s, const ChunkControls& controls, const VoiceFeed& feed,
-                                              int n, float voiceRate) noexcept
+NIMBRA_HOT_CLONES float Voice::renderSources (const EngineSettings& s, const VoiceChunkShape& shape,
+                                              const ChunkControls& controls, const VoiceFeed& feed, int n,
+                                              float voiceRate) noexcept
 {
     n = std::min (n, maxChunkVoiceSamples);
     if (n <= 0)
         return amplitudeFor (s);
     BankSink sink { feed };
-    renderChunk (s, controls, n, voiceRate, sink);
+    renderChunk (s, shape, controls, n, voiceRate, sink);
     return amplitudeFor (s);
 }
 } // namespace nimbra::dsp

@@ -32,6 +32,17 @@
 
 namespace nimbra::dsp
 {
+// What a chunk's settings fix for every voice alike: unison layouts, envelope
+// coefficients and the glide step. Worked out once per chunk, not once per voice.
+struct VoiceChunkShape
+{
+    UnisonOscillator osc1, osc2; // count, ratios and gains
+    Envelope amp, filter;        // coefficients and sustain
+    float glideStep = 1.0f;      // per control step
+
+    static VoiceChunkShape make (const EngineSettings& settings, float voiceRate) noexcept;
+};
+
 struct Voice
 {
     static constexpr int controlInterval = 4; // pitch, cutoff and widths are updated every 4 samples at fs_os
@@ -86,8 +97,8 @@ struct Voice
     // Everything of a chunk but the oscillators' samples and the filters: control steps,
     // sub, noise and envelopes go to the feed (1 <= n <= maxChunkVoiceSamples), for a
     // VoiceBank to finish. Returns the note's fixed output gain.
-    float renderSources (const EngineSettings& settings, const ChunkControls& controls, const VoiceFeed& feed,
-                         int n, float voiceRate) noexcept;
+    float renderSources (const EngineSettings& settings, const VoiceChunkShape& shape, const ChunkControls& controls,
+                         const VoiceFeed& feed, int n, float voiceRate) noexcept;
 
     // The note's fixed output gain from its velocity, for this chunk's settings.
     float amplitudeFor (const EngineSettings& settings) const noexcept
@@ -99,6 +110,7 @@ private:
     // One chunk of sources; the sink takes each control step's filter coefficient and
     // each sample's filter input and envelope, and either stores or filters them.
     template <typename Sink>
-    void renderChunk (const EngineSettings& settings, const ChunkControls& controls, int n, float voiceRate, Sink& sink) noexcept;
+    void renderChunk (const EngineSettings& settings, const VoiceChunkShape& shape, const ChunkControls& controls, int n,
+                      float voiceRate, Sink& sink) noexcept;
 };
 } // namespace nimbra::dsp
