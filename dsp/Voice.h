@@ -8,11 +8,11 @@
 //    `voices[k].rng = XorShift32::seeded (Voice::initialSeed (k))`; on reset assigns a
 //    fresh `Voice {}` and seeds it from the old startOrder instead;
 //  - per chunk, fills a ChunkControls for n = 2 x host samples and, for every voice in
-//    index order whose `active` is set, calls `renderSources` into one slot of its
-//    VoiceBank, which then runs the oscillators and filters of all those voices at once
-//    and adds them into the mix in the same order; `render` does everything for one
-//    voice on its own (a lone voice renders so) and is the reference the bank is
-//    tested against;
+//    index order whose `active` is set, calls `renderSources` (with the chunk's
+//    VoiceChunkShape) into one slot of its VoiceBank, which then runs the oscillators,
+//    sub and filters of all those voices at once and adds them into the mix in the same
+//    order; `render` does everything for one voice on its own (a lone voice renders
+//    so) and is the reference the bank is tested against;
 //  - never starts or releases voices itself: NoteHandler does, through `start` and
 //    `release`.
 // A voice frees itself (active, gate and sustained false) at the end of the chunk in
@@ -94,9 +94,11 @@ struct Voice
     void render (const EngineSettings& settings, const ChunkControls& controls, float* mixLeft, float* mixRight,
                  int n, float voiceRate) noexcept;
 
-    // Everything of a chunk but the oscillators' samples and the filters: control steps,
-    // sub, noise and envelopes go to the feed (1 <= n <= maxChunkVoiceSamples), for a
-    // VoiceBank to finish. Returns the note's fixed output gain.
+    // The part of a chunk that stays voice by voice: control steps (pitch, LFO, filter
+    // coefficient, widths), noise and envelopes go to the feed (1 <= n <=
+    // maxChunkVoiceSamples) for a VoiceBank to finish with the oscillators, sub and
+    // filters. `shape` must be VoiceChunkShape::make of the same settings. Returns the
+    // note's fixed output gain.
     float renderSources (const EngineSettings& settings, const VoiceChunkShape& shape, const ChunkControls& controls,
                          const VoiceFeed& feed, int n, float voiceRate) noexcept;
 

@@ -12,8 +12,9 @@ namespace nimbra::dsp
 {
 namespace
 {
-// Both paths do the same float operations in the same order; the bound only leaves
-// room for a compiler that fuses multiply-adds differently in the two loops.
+// Both paths do the same float operations in the same order (this build gives equal
+// samples); the bound only leaves room for a compiler that fuses multiply-adds
+// differently in the two loops.
 constexpr float tolerance = 1e-6f;
 constexpr int blockSize = 256;
 constexpr int blockCount = 60;
@@ -27,6 +28,8 @@ struct Case
     float noise;
     bool lfoRetrigger;
     float glide;
+    float sub = 0.4f;
+    float level2 = 0.35f;
 };
 
 struct Passage
@@ -52,7 +55,8 @@ Passage renderPassage (const Case& c, bool batched)
     s.osc1.wave = c.wave1;
     s.osc2.wave = c.wave2;
     s.noise = c.noise;
-    s.sub = 0.4f;
+    s.sub = c.sub;
+    s.osc2.level = c.level2;
     s.lfoRetrigger = c.lfoRetrigger;
     s.lfoToCutoff = 7.0f;
     s.lfoToWidth = 0.2f;
@@ -128,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P (
                        Case { "lowpass_full_unison_noise", 1, 8, 8, 0, 0, 0.5f, false, 0.0f },
                        Case { "bandpass_triangle_sine_glide", 2, 3, 2, 2, 3, 0.2f, true, 0.05f },
                        Case { "highpass_square_saw", 3, 1, 7, 1, 0, 0.0f, false, 0.0f },
-                       Case { "unknown_type_is_silent_filter", 7, 2, 2, 0, 1, 0.3f, true, 0.0f }),
+                       Case { "unknown_type_is_silent_filter", 7, 2, 2, 0, 1, 0.3f, true, 0.0f },
+                       Case { "silent_sub_and_second_oscillator", 0, 6, 3, 1, 0, 0.1f, false, 0.0f, 0.0f, 0.0f }),
     [] (const ::testing::TestParamInfo<Case>& row) { return std::string (row.param.name); });
 } // namespace
 } // namespace nimbra::dsp
