@@ -227,10 +227,10 @@ TEST (ProcessorRealtime, SilentTailCostsNoMoreThanALoudOne)
     {
         double best = 1.0e9;
         float peak = 0.0f;
-        for (int run = 0; run < 8; ++run)
+        for (int run = 0; run < 16; ++run)
         {
             const double start = threadSeconds();
-            for (int block = 0; block < 25; ++block)
+            for (int block = 0; block < 40; ++block)
             {
                 p.processBlock (buffer, midi);
                 peak = std::max (peak, buffer.getMagnitude (0, blockSize));
@@ -247,7 +247,8 @@ TEST (ProcessorRealtime, SilentTailCostsNoMoreThanALoudOne)
 
     ASSERT_GT (loudPeak, 1.0e-3f);
     EXPECT_LT (silentPeak, 1.0e-6f);
-    EXPECT_LT (silentTail, 1.5 * loudTail) << "loud " << loudTail << " s, silent " << silentTail << " s";
+    // Denormal arithmetic costs tens of times more; twice the time is noise on a busy machine.
+    EXPECT_LT (silentTail, 2.0 * loudTail) << "loud " << loudTail << " s, silent " << silentTail << " s";
 }
 } // namespace
 } // namespace nimbra
