@@ -275,6 +275,15 @@ template <typename Sink>
     LastResult hz2 { noteToHz };
     LastResult coefficientAt { [voiceRate] (float cutoff) noexcept { return prewarp (cutoff, voiceRate); } };
 
+    // Both envelopes run the whole chunk up front: a stage then pays its dispatch once.
+    // The filter envelope is read at each control step as it stood after the sample
+    // before.
+    float ampLevels[maxChunkVoiceSamples];
+    float cutoffLevels[maxChunkVoiceSamples];
+    const float cutoffAtStart = cutoffEnvelope.level;
+    cutoffEnvelope.run (cutoffLevels, n);
+    amp.run (ampLevels, n);
+
     for (int block = 0; block < n; block += controlInterval)
     {
         // Control step: these values hold for the next four samples.
@@ -285,9 +294,9 @@ template <typename Sink>
         const float f1 = hz1 (played + offset1);
         const float f2 = hz2 (played + offset2);
         const float subIncrement = f1 * 0.5f * inverseRate;
-        // The filter envelope has been stepped up to the previous sample: read one late.
+        const float cutoffLevel = block == 0 ? cutoffAtStart : cutoffLevels[block - 1];
         sink.controlStep (block / controlInterval,
-                          coefficientAt (cutoffNote[block] + cutoffOffset + s.filterEnvAmount * cutoffEnvelope.level
+                          coefficientAt (cutoffNote[block] + cutoffOffset + s.filterEnvAmount * cutoffLevel
                                          + s.lfoToCutoff * lfoValue));
         const float w1 = std::clamp (width1[block] + s.lfoToWidth * lfoValue, minWidth, maxWidth);
         const float w2 = std::clamp (width2[block] + s.lfoToWidth * lfoValue, minWidth, maxWidth);
@@ -298,16 +307,11 @@ template <typename Sink>
         sink.oscillators (osc1, osc2, block / controlInterval, Pitch { f1, f2, inverseRate, subIncrement }, w1, w2,
                           Sources { runOsc1, runOsc2, level1, level2, blockLength }, s, block, left, right);
 
-        // The filter envelope is read only at control steps, so it can run ahead here.
-        float ampLevels[controlInterval];
-        float cutoffLevels[controlInterval];
-        cutoffEnvelope.run (cutoffLevels, blockLength);
-        amp.run (ampLevels, blockLength);
         for (int j = 0; j < blockLength; ++j)
         {
             const int i = block + j;
             const float noise = runNoise ? noiseSample (random, noiseLevel[i]) : 0.0f;
-            sink.sample (i, left[j], right[j], noise, ampLevels[j]);
+            sink.sample (i, left[j], right[j], noise, ampLevels[i]);
         }
     }
     ampEnv = amp;
