@@ -23,40 +23,50 @@ struct StereoSample
     float right = 0.0f;
 };
 
+// The waveforms below are written for one float or, with GCC vector types, for a
+// group of lanes at once (the engine's voice bank); constants enter the selects as
+// F {} + c so both forms read the same.
+
 // Band-limiting residual for a step at phase 0, t the phase and dt the increment
 // (both in cycles). Needs dt < 0.5, which the increment cap guarantees.
-inline float polyBlep (float t, float dt) noexcept
+template <typename F>
+inline F polyBlep (F t, F dt) noexcept
 {
     // One division serves both sides of the discontinuity; written as selects so the
     // unison loop can be vectorised.
-    const bool afterStep = t < dt;
-    const bool beforeStep = t > 1.0f - dt;
-    const float x = (afterStep ? t : t - 1.0f) / dt;
-    const float rising = 2.0f * x - x * x - 1.0f;
-    const float falling = x * x + 2.0f * x + 1.0f;
-    return afterStep ? rising : (beforeStep ? falling : 0.0f);
+    const auto afterStep = t < dt;
+    const auto beforeStep = t > 1.0f - dt;
+    const F x = (afterStep ? t : t - 1.0f) / dt;
+    const F rising = 2.0f * x - x * x - 1.0f;
+    const F falling = x * x + 2.0f * x + 1.0f;
+    return afterStep ? rising : (beforeStep ? falling : F {} + 0.0f);
 }
 
 // One sample of each waveform at phase t (cycles) with increment dt, shared by the
 // oscillator and the engine's voice bank.
-inline float sawWave (float t, float dt) noexcept
+template <typename F>
+inline F sawWave (F t, F dt) noexcept
 {
     return 2.0f * t - 1.0f - polyBlep (t, dt);
 }
 
 // width is already limited to 0.05..0.95.
-inline float pulseWave (float t, float dt, float width) noexcept
+template <typename F>
+inline F pulseWave (F t, F dt, F width) noexcept
 {
-    float t2 = t - width + 1.0f;
+    F t2 = t - width + 1.0f;
     t2 = t2 >= 1.0f ? t2 - 1.0f : t2;
-    const float s = t < width ? 1.0f : -1.0f;
+    const F s = t < width ? F {} + 1.0f : F {} - 1.0f;
     // Subtracting 2 width - 1 removes the pulse's mean at every width.
     return s + polyBlep (t, dt) - polyBlep (t2, dt) - (2.0f * width - 1.0f);
 }
 
-inline float triangleWave (float t) noexcept
+template <typename F>
+inline F triangleWave (F t) noexcept
 {
-    return 1.0f - 4.0f * std::fabs (t - 0.5f);
+    // |t - 0.5| as a select; a zero's sign cannot reach the result.
+    const F d = t - 0.5f;
+    return 1.0f - 4.0f * (d < 0.0f ? -d : d);
 }
 
 inline float sineWave (float t) noexcept
@@ -65,9 +75,10 @@ inline float sineWave (float t) noexcept
 }
 
 // Phase step with a single wrap; the increment cap keeps it below one cycle.
-inline float advancePhase (float t, float dt) noexcept
+template <typename F>
+inline F advancePhase (F t, F dt) noexcept
 {
-    const float next = t + dt;
+    const F next = t + dt;
     return next >= 1.0f ? next - 1.0f : next;
 }
 

@@ -23,55 +23,67 @@ constexpr int rightColumn = maxVoices; // signal column of a slot's right channe
 using StepArray = float[maxSteps][maxVoices];
 using CopyArray = float[maxUnison][maxVoices];
 
+// One group of lanes as a GCC vector: a single AVX register, two SSE registers.
+using LaneVector = float __attribute__ ((vector_size (VoiceBank::laneBlock * sizeof (float))));
+constexpr int group = VoiceBank::laneBlock;
+
+[[gnu::always_inline]] inline LaneVector loadLanes (const float* p) noexcept
+{
+    LaneVector v;
+    __builtin_memcpy (&v, p, sizeof v);
+    return v;
+}
+
+[[gnu::always_inline]] inline void storeLanes (float* p, LaneVector v) noexcept
+{
+    __builtin_memcpy (p, &v, sizeof v);
+}
+
 // One unison oscillator of every slot, added into the signal. As UnisonOscillator's
-// addShape, lane by lane: copies summed in index order, then scaled by the level.
+// addShape, lane by lane: copies summed in index order, then scaled by the level. A
+// group of lanes at a time, its phases and each sample's sums held in registers.
 template <typename Shape>
 [[gnu::always_inline]] inline void addOscillator (VoiceBank& bank, CopyArray& phase, const StepArray& frequency,
                                                   const StepArray& width, const UnisonOscillator& layout,
                                                   const float* level, int n, int lanes, float inverseRate, Shape shape) noexcept
 {
     const int count = layout.count;
-    CopyArray& increment = bank.increment;
-    for (int i = 0; i < n; ++i)
+    for (int base = 0; base < lanes; base += group)
     {
-        const int step = i / controlInterval;
-        if (i % controlInterval == 0)
-            for (int k = 0; k < count; ++k)
+        LaneVector ph[maxUnison];
+        LaneVector dt[maxUnison];
+        for (int k = 0; k < count; ++k)
+            ph[k] = loadLanes (phase[k] + base);
+        for (int i = 0; i < n; ++i)
+        {
+            const int step = i / controlInterval;
+            const LaneVector w = loadLanes (width[step] + base);
+            if (i % controlInterval == 0)
             {
                 // As UnisonOscillator::setFrequency.
-                const float ratio = layout.ratio[static_cast<std::size_t> (k)];
-                for (int l = 0; l < lanes; ++l)
+                const LaneVector f = loadLanes (frequency[step] + base);
+                for (int k = 0; k < count; ++k)
                 {
-                    const float wanted = ratio * frequency[step][l] * inverseRate;
-                    increment[k][l] = wanted < UnisonOscillator::maxIncrement ? wanted : UnisonOscillator::maxIncrement;
+                    const LaneVector wanted = layout.ratio[static_cast<std::size_t> (k)] * f * inverseRate;
+                    dt[k] = wanted < UnisonOscillator::maxIncrement ? wanted : LaneVector {} + UnisonOscillator::maxIncrement;
                 }
             }
-        alignas (64) float sumLeft[maxVoices];
-        alignas (64) float sumRight[maxVoices];
-        for (int l = 0; l < lanes; ++l)
-            sumLeft[l] = sumRight[l] = 0.0f;
-        for (int k = 0; k < count; ++k)
-        {
-            const float gainLeft = layout.gainLeft[static_cast<std::size_t> (k)];
-            const float gainRight = layout.gainRight[static_cast<std::size_t> (k)];
-            const float* dt = increment[k];
-            const float* w = width[step];
-            float* ph = phase[k];
-            for (int l = 0; l < lanes; ++l)
+            LaneVector sumLeft {};
+            LaneVector sumRight {};
+            for (int k = 0; k < count; ++k)
             {
-                const float t = ph[l];
-                const float y = shape (t, dt[l], w[l]);
-                ph[l] = advancePhase (t, dt[l]);
-                sumLeft[l] += y * gainLeft;
-                sumRight[l] += y * gainRight;
+                const LaneVector t = ph[k];
+                const LaneVector y = shape (t, dt[k], w);
+                ph[k] = advancePhase (t, dt[k]);
+                sumLeft += y * layout.gainLeft[static_cast<std::size_t> (k)];
+                sumRight += y * layout.gainRight[static_cast<std::size_t> (k)];
             }
+            float* x = bank.signal[i] + base;
+            storeLanes (x, loadLanes (x) + sumLeft * level[i]);
+            storeLanes (x + rightColumn, loadLanes (x + rightColumn) + sumRight * level[i]);
         }
-        float* x = bank.signal[i];
-        for (int l = 0; l < lanes; ++l)
-        {
-            x[l] += sumLeft[l] * level[i];
-            x[rightColumn + l] += sumRight[l] * level[i];
-        }
+        for (int k = 0; k < count; ++k)
+            storeLanes (phase[k] + base, ph[k]);
     }
 }
 
@@ -84,16 +96,22 @@ template <typename Shape>
     {
         case Waveform::Saw:
             return addOscillator (bank, phase, frequency, width, layout, level, n, lanes, inverseRate,
-                                  [] (float t, float dt, float) noexcept { return sawWave (t, dt); });
+                                  [] (LaneVector t, LaneVector dt, LaneVector) noexcept { return sawWave (t, dt); });
         case Waveform::Square:
             return addOscillator (bank, phase, frequency, width, layout, level, n, lanes, inverseRate,
-                                  [] (float t, float dt, float w) noexcept { return pulseWave (t, dt, w); });
+                                  [] (LaneVector t, LaneVector dt, LaneVector w) noexcept { return pulseWave (t, dt, w); });
         case Waveform::Triangle:
             return addOscillator (bank, phase, frequency, width, layout, level, n, lanes, inverseRate,
-                                  [] (float t, float, float) noexcept { return triangleWave (t); });
+                                  [] (LaneVector t, LaneVector, LaneVector) noexcept { return triangleWave (t); });
         case Waveform::Sine:
             return addOscillator (bank, phase, frequency, width, layout, level, n, lanes, inverseRate,
-                                  [] (float t, float, float) noexcept { return sineWave (t); });
+                                  [] (LaneVector t, LaneVector, LaneVector) noexcept
+                                  {
+                                      LaneVector y;
+                                      for (int l = 0; l < group; ++l)
+                                          y[l] = sineWave (t[l]);
+                                      return y;
+                                  });
     }
 }
 

@@ -37,10 +37,9 @@ struct VoiceBank
     alignas (64) float amplitude[maxVoices] {};
 
     // Working memory of render: the voices' stereo signal, left channels in columns
-    // 0..15 and right channels in 16..31, and one oscillator's phases and increments.
+    // 0..15 and right channels in 16..31, and one oscillator's phases.
     alignas (64) float signal[maxChunkVoiceSamples][2 * maxVoices] {};
     alignas (64) float phase[maxUnison][maxVoices] {};
-    alignas (64) float increment[maxUnison][maxVoices] {};
 
     Voice* slots[maxVoices] {};
     int slotCount = 0;
