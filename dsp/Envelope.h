@@ -77,7 +77,16 @@ struct Envelope
                     break;
                 case EnvStage::Sustain:
                     for (; j < count; ++j)
-                        out[j] = level = level + (sustain - level) * 0.001f; // follows sustain changes without a jump
+                    {
+                        // Follows sustain changes without a jump; once a step no longer
+                        // moves the level, none after it will.
+                        const float next = level + (sustain - level) * 0.001f;
+                        if (next == level)
+                            break;
+                        out[j] = level = next;
+                    }
+                    for (; j < count; ++j)
+                        out[j] = level;
                     break;
                 case EnvStage::Release:
                     runSegment (releaseCoef, releaseStep, [] (float x) noexcept { return x <= 0.0f; }, 0.0f,
