@@ -6,22 +6,35 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace nimbra
 {
 namespace
 {
-// The XML text of a block as the framework's reader will take it: after the
-// 8-byte header, the stated length or what is there, whichever is less. Broken
-// UTF-8 in it would make that reader run past the end of the text.
-bool xmlTextIsValidUtf8 (const void* data, int sizeInBytes)
+// Whether the framework's XML reader may be given a block's text: the text as
+// that reader takes it (after the 8-byte header, the stated length or what is
+// there, whichever is less) must be valid UTF-8, or the reader runs past its
+// end; and past the leading declaration it must hold no processing instruction,
+// comment or CDATA (never in a block we write), on some malformed forms of which
+// the reader loops for ever.
+bool xmlTextIsSafeToRead (const void* data, int sizeInBytes)
 {
     constexpr int headerBytes = 8;
     if (sizeInBytes <= headerBytes)
         return true; // refused by the reader anyway
     const auto stated = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    const auto length = std::min (static_cast<juce::int64> (sizeInBytes - headerBytes), static_cast<juce::int64> (stated));
-    return presets::isValidUtf8 (juce::addBytesToPointer (data, headerBytes), static_cast<std::size_t> (length));
+    const auto length = static_cast<std::size_t> (
+        std::min (static_cast<juce::int64> (sizeInBytes - headerBytes), static_cast<juce::int64> (stated)));
+    const auto* text = static_cast<const char*> (data) + headerBytes;
+    if (! presets::isValidUtf8 (text, length))
+        return false;
+
+    std::string_view xml (text, length);
+    xml = xml.substr (0, xml.find ('\0'));
+    if (xml.starts_with ("<?xml"))
+        xml.remove_prefix (std::min (xml.size(), xml.find ("?>")));
+    return xml.find ("<?") == std::string_view::npos && xml.find ("<!") == std::string_view::npos;
 }
 } // namespace
 
@@ -39,7 +52,7 @@ void NimbraFlurrProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void NimbraFlurrProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0 || ! xmlTextIsValidUtf8 (data, sizeInBytes))
+    if (data == nullptr || sizeInBytes <= 0 || ! xmlTextIsSafeToRead (data, sizeInBytes))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);

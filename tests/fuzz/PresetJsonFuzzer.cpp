@@ -3,6 +3,7 @@
 // applying it must leave every parameter in range and the sound finite.
 
 #include "tests/fuzz/FuzzProcessor.h"
+#include "presets/Utf8Text.h"
 
 namespace
 {
@@ -18,6 +19,9 @@ bool samePreset (const Preset& a, const Preset& b)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
+    // As the preset files are read: broken UTF-8 never reaches the JSON reader.
+    if (! nimbra::presets::isValidUtf8 (data, size))
+        return 0;
     const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (size));
     const auto preset = PresetLibrary::parsePreset (juce::JSON::parse (text));
     if (! preset.has_value())

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 using nimbra::presets::PresetLibrary;
@@ -93,7 +95,7 @@ TEST (BrokenText, AStateBlockWithBrokenUtf8ChangesNothing)
     std::string xml (static_cast<const char*> (saved.getData()) + 8, saved.getSize() - 9);
     const auto key = xml.find ("preset=\"");
     ASSERT_NE (key, std::string::npos);
-    xml.insert (key + 8, "\xFC");
+    xml = xml.substr (0, key + 8) + "\xFC" + xml.substr (key + 8);
     juce::MemoryBlock hostile;
     juce::MemoryOutputStream out (hostile, false);
     out.writeInt (0x21324356);
@@ -105,5 +107,37 @@ TEST (BrokenText, AStateBlockWithBrokenUtf8ChangesNothing)
     processor.setStateInformation (hostile.getData(), static_cast<int> (hostile.getSize()));
     EXPECT_NEAR (processor.apvts.getRawParameterValue ("cutoff")->load(), 500.0f, 0.01f);
     EXPECT_EQ (processor.getCurrentPresetKey(), keyBefore);
+}
+} // namespace
+
+namespace
+{
+// A malformed attribute followed by a processing instruction sends the
+// framework's XML reader into an endless loop; such a block must come back at once
+// and change nothing. Comments and CDATA, which our blocks never hold, are refused too.
+TEST (BrokenText, StateBlocksTheXmlReaderCannotFinishAreRefused)
+{
+    const char* hostile[] = {
+        R"(<NimbraFlurr focus="1"><PARAM id="cutoff" c="="d" value="-<?x?>300"/></NimbraFlurr>)",
+        R"(<?xml version="1.0" encoding="UTF-8"?> <NimbraFlurr focus="1"><!-- note --><PARAM id="cutoff" value="300"/></NimbraFlurr>)",
+        R"(<NimbraFlurr focus="1"><![CDATA[x]]><PARAM id="cutoff" value="300"/></NimbraFlurr>)",
+    };
+    for (const auto* xml : hostile)
+    {
+        nimbra::NimbraFlurrProcessor processor;
+        const auto keyBefore = processor.getCurrentPresetKey();
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out (block, false);
+        out.writeInt (0x21324356);
+        out.writeInt (static_cast<int> (std::strlen (xml)));
+        out.write (xml, std::strlen (xml));
+        out.writeByte (0);
+        out.flush();
+
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        EXPECT_EQ (processor.focus.load(), 2) << xml;
+        EXPECT_NEAR (processor.apvts.getRawParameterValue ("cutoff")->load(), 1800.0f, 0.01f) << xml;
+        EXPECT_EQ (processor.getCurrentPresetKey(), keyBefore) << xml;
+    }
 }
 } // namespace
