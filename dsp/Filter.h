@@ -22,12 +22,14 @@ struct FilterState
     float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f, s4 = 0.0f; // ladder one-pole stages
 };
 
-// Cubic soft clipper: slope 1 at 0, exactly +-1 at +-3 and flat beyond.
-inline float saturate (float u) noexcept
+// Cubic soft clipper: slope 1 at 0, exactly +-1 at +-3 and flat beyond. For a float
+// or a GCC vector of lanes.
+template <typename F>
+inline F saturate (F u) noexcept
 {
     // Selects rather than std::clamp, so loops over many filters vectorise.
-    u = u < -3.0f ? -3.0f : u;
-    u = u > 3.0f ? 3.0f : u;
+    u = u < -3.0f ? F {} - 3.0f : u;
+    u = u > 3.0f ? F {} + 3.0f : u;
     return u * (27.0f + u * u) / (27.0f + 9.0f * u * u);
 }
 

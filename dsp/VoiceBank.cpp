@@ -180,107 +180,136 @@ template <bool runSub, bool runNoise>
             (bank.slots[s]->*which).phase[k] = bank.phase[k][s];
 }
 
-// The lanes' filter memories for one chunk, columns as in the signal.
-struct LaneStates
+// One channel's filter memories for a group of lanes.
+struct LaneFilterState
 {
-    alignas (64) float ic1[2 * maxVoices], ic2[2 * maxVoices];
-    alignas (64) float s1[2 * maxVoices], s2[2 * maxVoices], s3[2 * maxVoices], s4[2 * maxVoices];
+    LaneVector ic1, ic2, s1, s2, s3, s4;
 };
 
 // Runs one filter structure over both channels of every slot and applies each voice's
-// output gain and envelope. The structure's coefficients depend on the voice's cutoff
-// and the shared resonance and drive; they are rebuilt at control steps and whenever
-// resonance or drive moved.
+// output gain and envelope, a group of lanes at a time with its memories in registers.
+// The structure's coefficients depend on the voice's cutoff and the shared resonance
+// and drive; they are rebuilt at control steps and whenever resonance or drive moved.
 template <typename Lanes>
-[[gnu::always_inline]] inline void runFilter (VoiceBank& bank, LaneStates& st, const float* resonance,
-                                              const float* driveGain, int n, int lanes) noexcept
+[[gnu::always_inline]] inline void runFilter (VoiceBank& bank, const float* resonance, const float* driveGain, int n,
+                                              int lanes) noexcept
 {
-    Lanes filter;
-    for (int i = 0; i < n; ++i)
+    for (int base = 0; base < lanes; base += group)
     {
-        if (i % controlInterval == 0 || resonance[i] != resonance[i - 1] || driveGain[i] != driveGain[i - 1])
-            filter.configure (bank.coefficient[i / controlInterval], resonance[i], driveGain[i], lanes);
+        const int used = std::min (group, bank.slotCount - base);
+        alignas (32) float memory[6][2][group] {};
+        for (int l = 0; l < used; ++l)
+            for (int side = 0; side < 2; ++side)
+            {
+                const FilterState& s = side == 0 ? bank.slots[base + l]->filterLeft : bank.slots[base + l]->filterRight;
+                memory[0][side][l] = s.ic1;
+                memory[1][side][l] = s.ic2;
+                memory[2][side][l] = s.s1;
+                memory[3][side][l] = s.s2;
+                memory[4][side][l] = s.s3;
+                memory[5][side][l] = s.s4;
+            }
+        LaneFilterState channel[2];
+        for (int side = 0; side < 2; ++side)
+            channel[side] = { loadLanes (memory[0][side]), loadLanes (memory[1][side]), loadLanes (memory[2][side]),
+                              loadLanes (memory[3][side]), loadLanes (memory[4][side]), loadLanes (memory[5][side]) };
 
-        float* x = bank.signal[i];
-        const float* m = bank.mono[i];
-        const float* e = bank.envelope[i];
-        for (int column = 0; column <= rightColumn; column += rightColumn)
-            for (int l = 0; l < lanes; ++l)
-                x[column + l] = filter.process (st, column + l, l, x[column + l] + m[l]) * bank.amplitude[l] * e[l];
+        const LaneVector amplitude = loadLanes (bank.amplitude + base);
+        Lanes filter;
+        for (int i = 0; i < n; ++i)
+        {
+            if (i % controlInterval == 0 || resonance[i] != resonance[i - 1] || driveGain[i] != driveGain[i - 1])
+                filter.configure (loadLanes (bank.coefficient[i / controlInterval] + base), resonance[i], driveGain[i]);
+            float* x = bank.signal[i] + base;
+            const LaneVector m = loadLanes (bank.mono[i] + base);
+            const LaneVector e = loadLanes (bank.envelope[i] + base);
+            storeLanes (x, filter.process (channel[0], loadLanes (x) + m) * amplitude * e);
+            storeLanes (x + rightColumn, filter.process (channel[1], loadLanes (x + rightColumn) + m) * amplitude * e);
+        }
+
+        for (int side = 0; side < 2; ++side)
+        {
+            storeLanes (memory[0][side], channel[side].ic1);
+            storeLanes (memory[1][side], channel[side].ic2);
+            storeLanes (memory[2][side], channel[side].s1);
+            storeLanes (memory[3][side], channel[side].s2);
+            storeLanes (memory[4][side], channel[side].s3);
+            storeLanes (memory[5][side], channel[side].s4);
+        }
+        for (int l = 0; l < used; ++l)
+            for (int side = 0; side < 2; ++side)
+            {
+                FilterState& s = side == 0 ? bank.slots[base + l]->filterLeft : bank.slots[base + l]->filterRight;
+                s = { memory[0][side][l], memory[1][side][l], memory[2][side][l],
+                      memory[3][side][l], memory[4][side][l], memory[5][side][l] };
+            }
     }
 }
 
-// FilterFrame::make and processLadder, slot by slot.
+// FilterFrame::make and processLadder, lane by lane.
 struct LadderLanes
 {
-    alignas (64) float stageGain[maxVoices], loopScale[maxVoices];
-    alignas (64) float w0[maxVoices], w1[maxVoices], w2[maxVoices], w3[maxVoices];
+    LaneVector stageGain, loopScale, w0, w1, w2, w3;
     float k = 0.0f, inputGain = 0.0f, trim = 1.0f;
 
-    [[gnu::always_inline]] void configure (const float* g, float resonance, float drive, int lanes) noexcept
+    [[gnu::always_inline]] void configure (LaneVector g, float resonance, float drive) noexcept
     {
         k = 4.0f * resonance;
         inputGain = drive * (1.0f + 0.5f * k);
         trim = 1.0f / std::sqrt (drive);
-        for (int l = 0; l < lanes; ++l)
-        {
-            const float G = g[l] / (1.0f + g[l]);
-            const float g2 = G * G;
-            loopScale[l] = 1.0f / (1.0f + k * g2 * g2);
-            const float c = 1.0f / (1.0f + g[l]);
-            stageGain[l] = G;
-            w0[l] = c;
-            w1[l] = G * c;
-            w2[l] = G * G * c;
-            w3[l] = G * G * G * c;
-        }
+        const LaneVector G = g / (1.0f + g);
+        const LaneVector g2 = G * G;
+        loopScale = 1.0f / (1.0f + k * g2 * g2);
+        const LaneVector c = 1.0f / (1.0f + g);
+        stageGain = G;
+        w0 = c;
+        w1 = G * c;
+        w2 = G * G * c;
+        w3 = G * G * G * c;
     }
 
-    [[gnu::always_inline]] float process (LaneStates& st, int c, int l, float x) const noexcept
+    [[gnu::always_inline]] LaneVector process (LaneFilterState& st, LaneVector x) const noexcept
     {
-        const float G = stageGain[l];
-        const float feedback = w0[l] * st.s4[c] + w1[l] * st.s3[c] + w2[l] * st.s2[c] + w3[l] * st.s1[c];
-        const float u = (x * inputGain - k * feedback) * loopScale[l];
-        const float w = saturate (u);
-        const auto stage = [G] (float& state, float in) noexcept
+        const LaneVector G = stageGain;
+        const LaneVector feedback = w0 * st.s4 + w1 * st.s3 + w2 * st.s2 + w3 * st.s1;
+        const LaneVector u = (x * inputGain - k * feedback) * loopScale;
+        const LaneVector w = saturate (u);
+        const auto stage = [G] (LaneVector& state, LaneVector in) noexcept
         {
-            const float v = (in - state) * G;
-            const float y = state + v;
+            const LaneVector v = (in - state) * G;
+            const LaneVector y = state + v;
             state = y + v;
             return y;
         };
-        return stage (st.s4[c], stage (st.s3[c], stage (st.s2[c], stage (st.s1[c], w)))) * trim;
+        return stage (st.s4, stage (st.s3, stage (st.s2, stage (st.s1, w)))) * trim;
     }
 };
 
-// FilterFrame::make and processStateVariable, slot by slot.
+// FilterFrame::make and processStateVariable, lane by lane.
 template <FilterType type>
 struct StateVariableLanes
 {
-    alignas (64) float a1[maxVoices], a2[maxVoices], a3[maxVoices];
+    LaneVector a1, a2, a3;
     float k = 0.0f, drive = 1.0f, trim = 1.0f;
 
-    [[gnu::always_inline]] void configure (const float* g, float resonance, float driveGain, int lanes) noexcept
+    [[gnu::always_inline]] void configure (LaneVector g, float resonance, float driveGain) noexcept
     {
         k = 2.0f - 1.96f * resonance;
         drive = driveGain;
         trim = 1.0f / std::sqrt (drive);
-        for (int l = 0; l < lanes; ++l)
-        {
-            a1[l] = 1.0f / (1.0f + g[l] * (g[l] + k));
-            a2[l] = g[l] * a1[l];
-            a3[l] = g[l] * a2[l];
-        }
+        a1 = 1.0f / (1.0f + g * (g + k));
+        a2 = g * a1;
+        a3 = g * a2;
     }
 
-    [[gnu::always_inline]] float process (LaneStates& st, int c, int l, float x) const noexcept
+    [[gnu::always_inline]] LaneVector process (LaneFilterState& st, LaneVector x) const noexcept
     {
-        const float xs = saturate (x * drive) * trim;
-        const float t = xs - st.ic2[c];
-        const float band = a1[l] * st.ic1[c] + a2[l] * t;
-        const float low = st.ic2[c] + a2[l] * st.ic1[c] + a3[l] * t;
-        st.ic1[c] = 2.0f * band - st.ic1[c];
-        st.ic2[c] = 2.0f * low - st.ic2[c];
+        const LaneVector xs = saturate (x * drive) * trim;
+        const LaneVector t = xs - st.ic2;
+        const LaneVector band = a1 * st.ic1 + a2 * t;
+        const LaneVector low = st.ic2 + a2 * st.ic1 + a3 * t;
+        st.ic1 = 2.0f * band - st.ic1;
+        st.ic2 = 2.0f * low - st.ic2;
         if constexpr (type == FilterType::Lowpass12)
             return low;
         else if constexpr (type == FilterType::Bandpass12)
@@ -288,29 +317,9 @@ struct StateVariableLanes
         else if constexpr (type == FilterType::Highpass12)
             return xs - k * band - low;
         else
-            return 0.0f;
+            return LaneVector {};
     }
 };
-
-void loadStates (LaneStates& st, int column, const FilterState& s) noexcept
-{
-    st.ic1[column] = s.ic1;
-    st.ic2[column] = s.ic2;
-    st.s1[column] = s.s1;
-    st.s2[column] = s.s2;
-    st.s3[column] = s.s3;
-    st.s4[column] = s.s4;
-}
-
-void storeStates (const LaneStates& st, int column, FilterState& s) noexcept
-{
-    s.ic1 = st.ic1[column];
-    s.ic2 = st.ic2[column];
-    s.s1 = st.s1[column];
-    s.s2 = st.s2[column];
-    s.s3 = st.s3[column];
-    s.s4 = st.s4[column];
-}
 } // namespace
 
 NIMBRA_HOT_CLONES void VoiceBank::render (const EngineSettings& settings, const ChunkControls& controls, float* mixLeft,
@@ -353,26 +362,15 @@ NIMBRA_HOT_CLONES void VoiceBank::render (const EngineSettings& settings, const 
     addSub (*this, controls[ChunkControls::SubLevel], Voice::sourceRuns (controls[ChunkControls::SubLevel], n),
             Voice::sourceRuns (controls[ChunkControls::NoiseLevel], n), n, lanes);
 
-    LaneStates st {};
-    for (int s = 0; s < used; ++s)
-    {
-        loadStates (st, s, slots[s]->filterLeft);
-        loadStates (st, rightColumn + s, slots[s]->filterRight);
-    }
     const float* resonance = controls[ChunkControls::Resonance];
     const float* driveGain = controls[ChunkControls::DriveGain];
     switch (static_cast<FilterType> (settings.filterType))
     {
-        case FilterType::Ladder24: runFilter<LadderLanes> (*this, st, resonance, driveGain, n, lanes); break;
-        case FilterType::Lowpass12: runFilter<StateVariableLanes<FilterType::Lowpass12>> (*this, st, resonance, driveGain, n, lanes); break;
-        case FilterType::Bandpass12: runFilter<StateVariableLanes<FilterType::Bandpass12>> (*this, st, resonance, driveGain, n, lanes); break;
-        case FilterType::Highpass12: runFilter<StateVariableLanes<FilterType::Highpass12>> (*this, st, resonance, driveGain, n, lanes); break;
-        default: runFilter<StateVariableLanes<static_cast<FilterType> (-1)>> (*this, st, resonance, driveGain, n, lanes); break;
-    }
-    for (int s = 0; s < used; ++s)
-    {
-        storeStates (st, s, slots[s]->filterLeft);
-        storeStates (st, rightColumn + s, slots[s]->filterRight);
+        case FilterType::Ladder24: runFilter<LadderLanes> (*this, resonance, driveGain, n, lanes); break;
+        case FilterType::Lowpass12: runFilter<StateVariableLanes<FilterType::Lowpass12>> (*this, resonance, driveGain, n, lanes); break;
+        case FilterType::Bandpass12: runFilter<StateVariableLanes<FilterType::Bandpass12>> (*this, resonance, driveGain, n, lanes); break;
+        case FilterType::Highpass12: runFilter<StateVariableLanes<FilterType::Highpass12>> (*this, resonance, driveGain, n, lanes); break;
+        default: runFilter<StateVariableLanes<static_cast<FilterType> (-1)>> (*this, resonance, driveGain, n, lanes); break;
     }
 
     // Slot order is voice order, as the voices one by one would add themselves.
