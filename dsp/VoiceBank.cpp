@@ -374,11 +374,17 @@ NIMBRA_HOT_CLONES void VoiceBank::render (const EngineSettings& settings, const 
     }
 
     // Slot order is voice order, as the voices one by one would add themselves.
-    for (int s = 0; s < used; ++s)
-        for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i)
+    {
+        float left = mixLeft[i];
+        float right = mixRight[i];
+        for (int s = 0; s < used; ++s)
         {
-            mixLeft[i] += signal[i][s];
-            mixRight[i] += signal[i][rightColumn + s];
+            left += signal[i][s];
+            right += signal[i][rightColumn + s];
         }
+        mixLeft[i] = left;
+        mixRight[i] = right;
+    }
 }
 } // namespace nimbra::dsp
