@@ -2,8 +2,8 @@
 # Runs the fuzz targets for longer than CI does, in the AddressSanitizer build,
 # through the same CTest tests CI runs for 20 s each.
 #   tools/fuzz.sh [SECONDS_EACH] [TARGET_REGEX]     (default: 600 s, every target)
-# Discovered inputs accumulate in build-asan/fuzz/<target>/corpus and crashing
-# inputs in build-asan/fuzz/<target>/artifacts; replay one with
+# Discovered inputs accumulate in build-asan/fuzz-work/<target>/corpus and crashing
+# inputs in build-asan/fuzz-work/<target>/artifacts; replay one with
 #   build-asan/fuzz/<target> <file>
 # ./test.sh sets the CI duration back.
 set -euo pipefail
@@ -20,7 +20,8 @@ cmake --build "$build" --target nimbra_fuzz_targets
 
 source tests/sanitizers/options.sh
 export NIMBRA_FLURR_USER_DATA="$PWD/$build/fuzz-user-data"
+mkdir -p "$build/fuzz-work"
 
 # One at a time: each target gets a whole core for its time.
 ctest --test-dir "$build" -L fuzz -R "$pattern" --output-on-failure -V 2>&1 \
-    | tee "$build/fuzz/last-run.log" | grep -E "^[0-9]+: (stat::|Done|#[0-9]+ *DONE)|Test *#|tests passed|==ERROR|fuzz:"
+    | tee "$build/fuzz-work/last-run.log" | grep -E "^[0-9]+: (stat::|Done|#[0-9]+ *DONE)|Test *#|tests passed|==ERROR|fuzz:"

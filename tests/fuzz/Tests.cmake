@@ -35,7 +35,7 @@ function(nimbra_add_fuzzer name)
     endif()
     add_test(NAME ${name}
              COMMAND ${NIMBRA_FUZZ_DIR}/run_fuzzer.sh $<TARGET_FILE:${name}> ${NIMBRA_FUZZ_DIR}/corpus/${name}
-                     ${CMAKE_BINARY_DIR}/fuzz/${name} ${NIMBRA_FUZZ_SECONDS} ${options})
+                     ${CMAKE_BINARY_DIR}/fuzz-work/${name} ${NIMBRA_FUZZ_SECONDS} ${options})
     math(EXPR timeout "${NIMBRA_FUZZ_SECONDS} + 120")
     set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT ${timeout}
                          ENVIRONMENT "NIMBRA_FLURR_USER_DATA=${CMAKE_BINARY_DIR}/test-user-data")
