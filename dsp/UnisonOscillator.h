@@ -6,6 +6,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
+
+#if defined(__SSE__)
+    #include <xmmintrin.h>
+#endif
 
 namespace nimbra::dsp
 {
@@ -27,6 +32,25 @@ struct StereoSample
 // group of lanes at once (the engine's voice bank); constants enter the selects as
 // F {} + c so both forms read the same.
 
+// Whether any lane of a vector compare is set.
+template <typename Mask>
+inline bool anyLane (Mask mask) noexcept
+{
+#if defined(__SSE__)
+    __m128 halves[sizeof (Mask) / sizeof (__m128)];
+    __builtin_memcpy (halves, &mask, sizeof mask);
+    int bits = 0;
+    for (const __m128 half : halves)
+        bits |= _mm_movemask_ps (half);
+    return bits != 0;
+#else
+    for (std::size_t l = 0; l < sizeof (Mask) / sizeof (mask[0]); ++l)
+        if (mask[l] != 0)
+            return true;
+    return false;
+#endif
+}
+
 // Band-limiting residual for a step at phase 0, t the phase and dt the increment
 // (both in cycles). Needs dt < 0.5, which the increment cap guarantees.
 template <typename F>
@@ -36,6 +60,10 @@ inline F polyBlep (F t, F dt) noexcept
     // unison loop can be vectorised.
     const auto afterStep = t < dt;
     const auto beforeStep = t > 1.0f - dt;
+    // A group of lanes mostly lies clear of every step: then all the selects give 0.
+    if constexpr (! std::is_same_v<F, float>)
+        if (! anyLane (afterStep | beforeStep))
+            return F {};
     const F x = (afterStep ? t : t - 1.0f) / dt;
     const F rising = 2.0f * x - x * x - 1.0f;
     const F falling = x * x + 2.0f * x + 1.0f;
