@@ -102,9 +102,12 @@ struct BankSink
         feed.width2[step * s] = w2;
     }
 
+    // Without noise the bank never reads the noise column.
+    template <bool withNoise>
     [[gnu::always_inline]] void sample (int i, float, float, float noise, float envelope) noexcept
     {
-        feed.noise[i * feed.stride] = noise;
+        if constexpr (withNoise)
+            feed.noise[i * feed.stride] = noise;
         feed.envelope[i * feed.stride] = envelope;
     }
 };
@@ -116,7 +119,7 @@ struct FilterSink
 {
     SubOscillator sub; // a copy for the chunk, so stores to the mix cannot alias it
     const float* subLevel;
-    bool runSub, runNoise;
+    bool runSub;
     FilterState& filterLeft;
     FilterState& filterRight;
     int32_t type;
@@ -159,6 +162,7 @@ struct FilterSink
         level2 = run.level2;
     }
 
+    template <bool withNoise>
     [[gnu::always_inline]] void sample (int i, float left, float right, float noise, float envelope) noexcept
     {
         if (first != nullptr)
@@ -172,7 +176,7 @@ struct FilterSink
             mono = sub.render (subLevel[i], subIncrement);
         else
             sub.advance (subIncrement);
-        if (runNoise)
+        if constexpr (withNoise)
             mono += noise;
 
         // Resonance and drive are smoothed per sample, but usually settle; rebuild the
@@ -307,12 +311,13 @@ template <typename Sink>
         sink.oscillators (osc1, osc2, block / controlInterval, Pitch { f1, f2, inverseRate, subIncrement }, w1, w2,
                           Sources { runOsc1, runOsc2, level1, level2, blockLength }, s, block, left, right);
 
-        for (int j = 0; j < blockLength; ++j)
-        {
-            const int i = block + j;
-            const float noise = runNoise ? noiseSample (random, noiseLevel[i]) : 0.0f;
-            sink.sample (i, left[j], right[j], noise, ampLevels[i]);
-        }
+        if (runNoise)
+            for (int j = 0; j < blockLength; ++j)
+                sink.template sample<true> (block + j, left[j], right[j], noiseSample (random, noiseLevel[block + j]),
+                                            ampLevels[block + j]);
+        else
+            for (int j = 0; j < blockLength; ++j)
+                sink.template sample<false> (block + j, left[j], right[j], 0.0f, ampLevels[block + j]);
     }
     ampEnv = amp;
     filterEnv = cutoffEnvelope;
@@ -336,7 +341,6 @@ NIMBRA_HOT_CLONES void Voice::render (const EngineSettings& s, const ChunkContro
     FilterSink sink { sub,
                       subLevel,
                       sourceRuns (subLevel, n),
-                      sourceRuns (controls[ChunkControls::NoiseLevel], n),
                       filterLeft,
                       filterRight,
                       s.filterType,
