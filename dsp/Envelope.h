@@ -58,9 +58,9 @@ struct Envelope
         return out;
     }
 
-    // `count` steps, the level after each written to out[j]. A stage keeps its own
-    // loop until it hands over, so a chunk pays the stage dispatch once, not per sample.
-    void run (float* out, int count) noexcept
+    // `count` steps, the level after each written to out[j * stride]. A stage keeps its
+    // own loop until it hands over, so a chunk pays the stage dispatch once, not per sample.
+    void run (float* out, int count, int stride = 1) noexcept
     {
         int j = 0;
         while (j < count)
@@ -69,11 +69,11 @@ struct Envelope
             {
                 case EnvStage::Attack:
                     runSegment (attackCoef, attackStep, [] (float x) noexcept { return x >= 1.0f; }, 1.0f,
-                                EnvStage::Decay, out, j, count);
+                                EnvStage::Decay, out, j, count, stride);
                     break;
                 case EnvStage::Decay:
                     runSegment (decayCoef, decayStep, [this] (float x) noexcept { return x <= sustain; }, sustain,
-                                EnvStage::Sustain, out, j, count);
+                                EnvStage::Sustain, out, j, count, stride);
                     break;
                 case EnvStage::Sustain:
                     for (; j < count; ++j)
@@ -83,19 +83,19 @@ struct Envelope
                         const float next = level + (sustain - level) * 0.001f;
                         if (next == level)
                             break;
-                        out[j] = level = next;
+                        out[j * stride] = level = next;
                     }
                     for (; j < count; ++j)
-                        out[j] = level;
+                        out[j * stride] = level;
                     break;
                 case EnvStage::Release:
                     runSegment (releaseCoef, releaseStep, [] (float x) noexcept { return x <= 0.0f; }, 0.0f,
-                                EnvStage::Idle, out, j, count);
+                                EnvStage::Idle, out, j, count, stride);
                     break;
                 case EnvStage::Idle:
                 default:
                     for (; j < count; ++j)
-                        out[j] = level;
+                        out[j * stride] = level;
                     break;
             }
         }
@@ -105,7 +105,8 @@ private:
     // Steps one segment until it reaches its end (then clipped there, next stage) or
     // until out is full.
     template <typename Reached>
-    void runSegment (float coef, float add, Reached reached, float end, EnvStage next, float* out, int& j, int count) noexcept
+    void runSegment (float coef, float add, Reached reached, float end, EnvStage next, float* out, int& j, int count,
+                     int stride) noexcept
     {
         while (j < count)
         {
@@ -114,10 +115,10 @@ private:
             {
                 level = end;
                 stage = next;
-                out[j++] = level;
+                out[j++ * stride] = level;
                 return;
             }
-            out[j++] = level;
+            out[j++ * stride] = level;
         }
     }
 };

@@ -103,12 +103,15 @@ struct BankSink
     }
 
     // Without noise the bank never reads the noise column.
+    // The amplitude envelope goes straight into the feed.
+    float* envelopeOut (float*) const noexcept { return feed.envelope; }
+    int envelopeStride() const noexcept { return feed.stride; }
+
     template <bool withNoise>
-    [[gnu::always_inline]] void sample (int i, float, float, float noise, float envelope) noexcept
+    [[gnu::always_inline]] void sample (int i, float, float, float noise, float) noexcept
     {
         if constexpr (withNoise)
             feed.noise[i * feed.stride] = noise;
-        feed.envelope[i * feed.stride] = envelope;
     }
 };
 
@@ -142,6 +145,9 @@ struct FilterSink
     bool frameValid = false;
 
     [[gnu::always_inline]] void controlStep (int, float newG) noexcept { g = newG; }
+
+    float* envelopeOut (float* local) const noexcept { return local; }
+    static int envelopeStride() noexcept { return 1; }
 
     [[gnu::always_inline]] void oscillators (UnisonOscillator& osc1, UnisonOscillator& osc2, int, const Pitch& pitch,
                                              float w1, float w2, const Sources& run, const EngineSettings& s, int,
@@ -282,11 +288,13 @@ template <typename Sink>
     // Both envelopes run the whole chunk up front: a stage then pays its dispatch once.
     // The filter envelope is read at each control step as it stood after the sample
     // before.
-    float ampLevels[maxChunkVoiceSamples];
+    float ampLocal[maxChunkVoiceSamples];
+    float* const ampLevels = sink.envelopeOut (ampLocal);
+    const int ampStride = sink.envelopeStride();
     float cutoffLevels[maxChunkVoiceSamples];
     const float cutoffAtStart = cutoffEnvelope.level;
     cutoffEnvelope.run (cutoffLevels, n);
-    amp.run (ampLevels, n);
+    amp.run (ampLevels, n, ampStride);
 
     for (int block = 0; block < n; block += controlInterval)
     {
@@ -314,10 +322,10 @@ template <typename Sink>
         if (runNoise)
             for (int j = 0; j < blockLength; ++j)
                 sink.template sample<true> (block + j, left[j], right[j], noiseSample (random, noiseLevel[block + j]),
-                                            ampLevels[block + j]);
+                                            ampLevels[(block + j) * ampStride]);
         else
             for (int j = 0; j < blockLength; ++j)
-                sink.template sample<false> (block + j, left[j], right[j], 0.0f, ampLevels[block + j]);
+                sink.template sample<false> (block + j, left[j], right[j], 0.0f, ampLevels[(block + j) * ampStride]);
     }
     ampEnv = amp;
     filterEnv = cutoffEnvelope;
