@@ -4,6 +4,11 @@
 #if defined(__GNUC__) && ! defined(__clang__)
     #pragma GCC optimize("no-trapping-math", "fp-contract=off")
 #endif
+// The lane-group vectors only pass through inlined helpers, so the baseline build's
+// note on how 32-byte vectors are passed between functions does not apply.
+#if defined(__GNUC__) && ! defined(__clang__)
+    #pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 
 #include "dsp/VoiceBank.h"
 
@@ -249,7 +254,7 @@ template <typename Lanes>
 // FilterFrame::make and processLadder, lane by lane.
 struct LadderLanes
 {
-    LaneVector stageGain, loopScale, w0, w1, w2, w3;
+    LaneVector stageGain {}, loopScale {}, w0 {}, w1 {}, w2 {}, w3 {};
     float k = 0.0f, inputGain = 0.0f, trim = 1.0f;
 
     [[gnu::always_inline]] void configure (LaneVector g, float resonance, float drive) noexcept
@@ -289,7 +294,7 @@ struct LadderLanes
 template <FilterType type>
 struct StateVariableLanes
 {
-    LaneVector a1, a2, a3;
+    LaneVector a1 {}, a2 {}, a3 {};
     float k = 0.0f, drive = 1.0f, trim = 1.0f;
 
     [[gnu::always_inline]] void configure (LaneVector g, float resonance, float driveGain) noexcept
