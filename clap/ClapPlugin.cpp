@@ -299,14 +299,13 @@ bool ClapPlugin::loadState (const clap_istream_t* stream)
     if (! readAll (stream, state) || state.getSize() == 0)
         return false;
 
-    const auto size = static_cast<int> (state.getSize());
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), size);
-    if (xml == nullptr || ! xml->hasTagName (processor->apvts.state.getType()))
-        return false;
-
-    parameterBridge->applyQuietly ([&] { processor->setStateInformation (state.getData(), size); });
-    host.rescanValues();
-    return true;
+    // The processor vets the block itself (broken text, foreign roots) before any
+    // parser walks it; the glue only reports its verdict.
+    bool accepted = false;
+    parameterBridge->applyQuietly ([&] { accepted = processor->restoreState (state.getData(), static_cast<int> (state.getSize())); });
+    if (accepted)
+        host.rescanValues();
+    return accepted;
 }
 
 uint32_t ClapPlugin::tailSamples() const noexcept

@@ -51,6 +51,10 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    // The same as setStateInformation, telling whether the block was one of ours
+    // and was applied (wrappers that must answer their host use this).
+    bool restoreState (const void* data, int sizeInBytes);
+
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void handleAsyncUpdate() override;
 

@@ -52,16 +52,21 @@ void NimbraFlurrProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void NimbraFlurrProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    restoreState (data, sizeInBytes);
+}
+
+bool NimbraFlurrProcessor::restoreState (const void* data, int sizeInBytes)
+{
     if (data == nullptr || sizeInBytes <= 0 || ! xmlTextIsSafeToRead (data, sizeInBytes))
-        return;
+        return false;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
-        return;
+        return false;
 
     auto tree = juce::ValueTree::fromXml (*xml);
     if (! tree.isValid())
-        return;
+        return false;
 
     // A parameter the block does not mention keeps its value: the framework would
     // reset it to its default, so give it a child holding its current value. A
@@ -103,5 +108,6 @@ void NimbraFlurrProcessor::setStateInformation (const void* data, int sizeInByte
 
     if (onPresetStateChanged)
         onPresetStateChanged();
+    return true;
 }
 } // namespace nimbra
