@@ -154,6 +154,8 @@ MemoryInStream::MemoryInStream (std::vector<uint8_t> content, std::size_t chunkS
         if (self.position >= self.errorAt)
             return -1;
         const auto n = std::min<uint64_t> ({ size, self.chunk, self.bytes.size() - self.position, self.errorAt - self.position });
+        if (n == 0)
+            return 0; // end of stream; an empty vector has no data pointer to copy from
         std::memcpy (data, self.bytes.data() + self.position, n);
         self.position += n;
         return static_cast<int64_t> (n);
