@@ -1,4 +1,5 @@
 #include "plugin/NimbraFlurrProcessor.h"
+#include "plugin/ProcessorRig.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,7 @@ namespace
 using nimbra::NimbraFlurrProcessor;
 using Layout = juce::AudioProcessor::BusesLayout;
 
-void setPlain (NimbraFlurrProcessor& p, const char* id, float value)
-{
-    auto* param = p.apvts.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
+using nimbra::rig::setPlain;
 
 TEST (ProcessorShell, IdentityAndHostAnswers)
 {

@@ -1,4 +1,5 @@
 #include "plugin/NimbraFlurrProcessor.h"
+#include "plugin/ProcessorRig.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,7 @@ juce::MemoryBlock saveState (NimbraFlurrProcessor& p)
     return block;
 }
 
-void setPlain (NimbraFlurrProcessor& p, const char* id, float value)
-{
-    auto* param = p.apvts.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
+using nimbra::rig::setPlain;
 
 std::vector<float> plainValues (NimbraFlurrProcessor& p)
 {

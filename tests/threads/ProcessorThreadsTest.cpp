@@ -5,6 +5,7 @@
 // fails the run; in the other builds it is a stress test of the same rules.
 
 #include "plugin/NimbraFlurrProcessor.h"
+#include "plugin/ProcessorRig.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto runTime = std::chrono::milliseconds (1500);
 
-void setPlain (NimbraFlurrProcessor& p, const char* id, float value)
-{
-    auto* parameter = p.apvts.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using nimbra::rig::setPlain;
 
 // A change another thread makes while a preset goes in is the user's, not the
 // preset's: it marks the preset modified. The listener runs on the loading thread
