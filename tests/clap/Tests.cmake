@@ -39,7 +39,7 @@ endif()
 set_tests_properties(ClapGui PROPERTIES ENVIRONMENT "${NIMBRA_CLAP_TEST_ENV}" TIMEOUT 120)
 
 file(GLOB NIMBRA_CLAP_INPROCESS_TESTS CONFIGURE_DEPENDS ${NIMBRA_CLAP_TEST_DIR}/inprocess/*.cpp)
-add_executable(nimbra_clap_inprocess_tests ${NIMBRA_CLAP_INPROCESS_TESTS})
+add_executable(nimbra_clap_inprocess_tests ${NIMBRA_CLAP_INPROCESS_TESTS} ${CMAKE_SOURCE_DIR}/tests/support/RealtimeProbe.cpp)
 nimbra_link_core(nimbra_clap_inprocess_tests)
 target_compile_options(nimbra_clap_inprocess_tests PRIVATE ${NIMBRA_WARNINGS})
 target_link_libraries(nimbra_clap_inprocess_tests PRIVATE nimbra_clap_glue nimbra_clap_test_host nimbra_test_support)

@@ -1,112 +1,15 @@
 // Real-time safety of the render path, measured on the processor as a host drives it.
-// This file replaces the C allocator entry points, the global allocation functions and
-// the pthread lock entry points of the test program; each counts only on a thread
-// that asked for it, and forwards to the C library.
 
+#include "tests/support/RealtimeProbe.h"
 #include "tests/plugin/ProcessorRig.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
-#include <pthread.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
-#include <new>
 #include <vector>
-
-extern "C"
-{
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
-void* __libc_memalign (std::size_t, std::size_t);
-void __libc_free (void*);
-}
-
-namespace
-{
-thread_local bool probing = false;
-thread_local long allocationsSeen = 0;
-thread_local long locksSeen = 0;
-
-void* allocateOrThrow (std::size_t size, std::size_t alignment = 0)
-{
-    size = std::max<std::size_t> (size, 1);
-    void* p = alignment <= alignof (std::max_align_t) ? std::malloc (size) : std::aligned_alloc (alignment, size);
-    if (p == nullptr)
-        throw std::bad_alloc();
-    return p;
-}
-
-// Counts one lock, then forwards to the C library's function of that name. `real`
-// is each entry point's own zero-initialised slot, filled on first use.
-template <typename Object>
-int countLock (const char* name, void*& real, Object* object)
-{
-    if (real == nullptr)
-        real = dlsym (RTLD_NEXT, name);
-    locksSeen += probing ? 1 : 0;
-    return reinterpret_cast<int (*) (Object*)> (real) (object);
-}
-} // namespace
-
-void* operator new (std::size_t size) { return allocateOrThrow (size); }
-void* operator new[] (std::size_t size) { return allocateOrThrow (size); }
-void* operator new (std::size_t size, std::align_val_t a) { return allocateOrThrow (size, static_cast<std::size_t> (a)); }
-void* operator new[] (std::size_t size, std::align_val_t a) { return allocateOrThrow (size, static_cast<std::size_t> (a)); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (std::max<std::size_t> (size, 1)); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (std::max<std::size_t> (size, 1)); }
-void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return std::aligned_alloc (static_cast<std::size_t> (a), std::max<std::size_t> (size, 1)); }
-void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return std::aligned_alloc (static_cast<std::size_t> (a), std::max<std::size_t> (size, 1)); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, const std::nothrow_t&) noexcept { std::free (p); }
-void operator delete[] (void* p, const std::nothrow_t&) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }
-
-extern "C"
-{
-void* malloc (std::size_t size) noexcept
-{
-    allocationsSeen += probing ? 1 : 0;
-    return __libc_malloc (size);
-}
-
-void* calloc (std::size_t count, std::size_t size) noexcept
-{
-    allocationsSeen += probing ? 1 : 0;
-    return __libc_calloc (count, size);
-}
-
-void* realloc (void* p, std::size_t size) noexcept
-{
-    allocationsSeen += probing ? 1 : 0;
-    return __libc_realloc (p, size);
-}
-
-void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept
-{
-    allocationsSeen += probing ? 1 : 0;
-    return __libc_memalign (alignment, size);
-}
-
-void free (void* p) noexcept { __libc_free (p); }
-
-int pthread_mutex_lock (pthread_mutex_t* m) { static void* real; return countLock ("pthread_mutex_lock", real, m); }
-int pthread_mutex_trylock (pthread_mutex_t* m) { static void* real; return countLock ("pthread_mutex_trylock", real, m); }
-int pthread_rwlock_rdlock (pthread_rwlock_t* l) { static void* real; return countLock ("pthread_rwlock_rdlock", real, l); }
-int pthread_rwlock_wrlock (pthread_rwlock_t* l) { static void* real; return countLock ("pthread_rwlock_wrlock", real, l); }
-}
 
 namespace nimbra
 {
@@ -115,19 +18,7 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 
-// Counts allocations and locks on this thread while alive.
-struct Probe
-{
-    Probe()
-    {
-        allocationsSeen = 0;
-        locksSeen = 0;
-        probing = true;
-    }
-    ~Probe() { probing = false; }
-    long allocations() const { return allocationsSeen; }
-    long locks() const { return locksSeen; }
-};
+using Probe = test::RealtimeProbe;
 
 double threadSeconds()
 {
@@ -168,8 +59,11 @@ TEST (ProcessorRealtime, TheProbesSeeAllocationsAndLocks)
 {
     std::mutex mutex;
     Probe probe;
-    delete new int (3);
-    std::free (std::malloc (16));
+    // Through volatile pointers, so the optimiser cannot drop the pairs.
+    int* volatile number = new int (3);
+    delete number;
+    void* volatile bytes = std::malloc (16);
+    std::free (bytes);
     { const std::scoped_lock lock (mutex); }
     EXPECT_EQ (probe.allocations(), 2);
     EXPECT_GE (probe.locks(), 1);

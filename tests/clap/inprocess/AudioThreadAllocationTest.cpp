@@ -1,34 +1,12 @@
 // The audio thread must not allocate: process() with notes, MIDI and host
-// automation is watched by a counting operator new.
+// automation is watched by the allocation probe.
 #include "clap/ClapPlugin.h"
 #include "HostIo.h"
 #include "PluginInstance.h"
 #include "TestHost.h"
+#include "tests/support/RealtimeProbe.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-#include <thread>
-
-namespace
-{
-std::atomic<std::thread::id> watchedThread {};
-std::atomic<int> allocationsOnWatchedThread { 0 };
-} // namespace
-
-void* operator new (std::size_t size)
-{
-    if (watchedThread.load (std::memory_order_relaxed) == std::this_thread::get_id())
-        ++allocationsOnWatchedThread;
-    if (void* memory = std::malloc (size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-
-void operator delete (void* memory) noexcept { std::free (memory); }
-void operator delete (void* memory, std::size_t) noexcept { std::free (memory); }
 
 using namespace nimbra::clap;
 using namespace nimbra::clap::testing;
@@ -62,21 +40,23 @@ TEST (AudioThreadAllocation, ProcessWithNotesMidiAndAutomationAllocatesNothing)
     }
 
     // The counter itself works.
-    watchedThread = std::this_thread::get_id();
-    int* volatile probe = new int (1);
-    delete probe;
-    watchedThread = std::thread::id();
-    ASSERT_EQ (allocationsOnWatchedThread.exchange (0), 1);
+    {
+        const nimbra::test::RealtimeProbe probe;
+        int* volatile allocated = new int (1);
+        delete allocated;
+        ASSERT_EQ (probe.allocations(), 1);
+    }
 
     int failedBlocks = 0;
+    long allocations = 0;
     for (int round = 4; round < 64; ++round)
     {
         fillBlock (round);
         auto& process = block.process (in, out);
-        watchedThread = std::this_thread::get_id();
+        const nimbra::test::RealtimeProbe probe;
         failedBlocks += plugin->process (plugin.get(), &process) != CLAP_PROCESS_CONTINUE;
-        watchedThread = std::thread::id();
+        allocations += probe.allocations();
     }
     EXPECT_EQ (failedBlocks, 0);
-    EXPECT_EQ (allocationsOnWatchedThread.load(), 0);
+    EXPECT_EQ (allocations, 0);
 }
