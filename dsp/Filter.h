@@ -48,8 +48,9 @@ struct FilterFrame
     float k = 0.0f;           // feedback (ladder) or damping (state-variable)
     // ladder
     float stageGain = 0.0f;   // G = g / (1 + g)
-    float inputGain = 0.0f;   // drive * (1 + k/2): makes up the pass-band loss of feedback
-    float loopScale = 0.0f;   // 1 / (1 + k G^4)
+    float stageKeep = 0.0f;   // c = 1 / (1 + g) = 1 - G: the share of its state a stage keeps
+    float inputScale = 0.0f;  // drive * (1 + k/2) / (1 + k G^4); 1 + k/2 makes up the pass-band loss of feedback
+    float feedbackScale = 0.0f; // k / (1 + k G^4)
     float feedbackWeight[4] {}; // c, G c, G^2 c, G^3 c: the stages' share of the loop estimate
     // state-variable
     float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
@@ -66,10 +67,12 @@ struct FilterFrame
             f.k = 4.0f * resonance;
             f.stageGain = g / (1.0f + g);
             const float g2 = f.stageGain * f.stageGain;
-            f.inputGain = drive * (1.0f + 0.5f * f.k);
-            f.loopScale = 1.0f / (1.0f + f.k * g2 * g2);
+            const float loopScale = 1.0f / (1.0f + f.k * g2 * g2);
+            f.inputScale = drive * (1.0f + 0.5f * f.k) * loopScale;
+            f.feedbackScale = f.k * loopScale;
             const float G = f.stageGain;
             const float c = 1.0f / (1.0f + g);
+            f.stageKeep = c;
             f.feedbackWeight[0] = c;
             f.feedbackWeight[1] = G * c;
             f.feedbackWeight[2] = G * G * c;
@@ -87,26 +90,37 @@ struct FilterFrame
     }
 };
 
+// One one-pole stage of the ladder: v = (in - s) G, y = s + v, s <- y + v, arranged so
+// that y, the next stage's input, is one multiply and one add behind `in`. The
+// ladder's loop runs through all four stages every sample, so that chain sets its speed.
+// For a float or a GCC vector of lanes.
+template <typename F, typename Gain>
+inline F ladderStage (F& state, F in, Gain G, Gain keep) noexcept
+{
+    const F y = state * keep + in * G;
+    state = y + (in - state) * G;
+    return y;
+}
+
+// Linear estimate of the loop output, the last stage added last: it is the one the
+// loop waits for.
+template <typename F, typename Weight>
+inline F ladderFeedback (F s1, F s2, F s3, F s4, const Weight (&w)[4]) noexcept
+{
+    return ((w[3] * s1 + w[2] * s2) + w[1] * s3) + w[0] * s4;
+}
+
 inline float processLadder (FilterState& s, const FilterFrame& f, float x) noexcept
 {
     const float G = f.stageGain;
-    const float* w = f.feedbackWeight;
-    // Linear estimate of the loop output; the saturator goes on the solved input only.
-    const float feedback = w[0] * s.s4 + w[1] * s.s3 + w[2] * s.s2 + w[3] * s.s1;
-    const float u = (x * f.inputGain - f.k * feedback) * f.loopScale;
-    const float drivenInput = saturate (u);
-
-    auto stage = [G] (float& state, float in) noexcept
-    {
-        const float v = (in - state) * G;
-        const float y = state + v;
-        state = y + v;
-        return y;
-    };
-    const float y1 = stage (s.s1, drivenInput);
-    const float y2 = stage (s.s2, y1);
-    const float y3 = stage (s.s3, y2);
-    const float y4 = stage (s.s4, y3);
+    const float c = f.stageKeep;
+    const float feedback = ladderFeedback (s.s1, s.s2, s.s3, s.s4, f.feedbackWeight);
+    // The saturator goes on the solved input only.
+    const float drivenInput = saturate (x * f.inputScale - feedback * f.feedbackScale);
+    const float y1 = ladderStage (s.s1, drivenInput, G, c);
+    const float y2 = ladderStage (s.s2, y1, G, c);
+    const float y3 = ladderStage (s.s3, y2, G, c);
+    const float y4 = ladderStage (s.s4, y3, G, c);
     return y4 * f.trim;
 }
 

@@ -191,102 +191,137 @@ struct LaneFilterState
     LaneVector ic1, ic2, s1, s2, s3, s4;
 };
 
+// Filter memories of `Groups` lane groups starting at lane `base`, both channels.
+template <int Groups>
+struct LaneFilterMemory
+{
+    LaneFilterState channel[Groups][2];
+
+    void load (const VoiceBank& bank, int base) noexcept
+    {
+        alignas (32) float memory[6][group] {};
+        for (int g = 0; g < Groups; ++g)
+            for (int side = 0; side < 2; ++side)
+            {
+                const int first = base + g * group;
+                const int used = std::clamp (bank.slotCount - first, 0, group);
+                for (int l = 0; l < used; ++l)
+                {
+                    const Voice& voice = *bank.slots[first + l];
+                    const FilterState& s = side == 0 ? voice.filterLeft : voice.filterRight;
+                    const float values[6] { s.ic1, s.ic2, s.s1, s.s2, s.s3, s.s4 };
+                    for (int m = 0; m < 6; ++m)
+                        memory[m][l] = values[m];
+                }
+                for (int l = used; l < group; ++l)
+                    for (int m = 0; m < 6; ++m)
+                        memory[m][l] = 0.0f;
+                channel[g][side] = { loadLanes (memory[0]), loadLanes (memory[1]), loadLanes (memory[2]),
+                                     loadLanes (memory[3]), loadLanes (memory[4]), loadLanes (memory[5]) };
+            }
+    }
+
+    void store (VoiceBank& bank, int base) const noexcept
+    {
+        alignas (32) float memory[6][group] {};
+        for (int g = 0; g < Groups; ++g)
+            for (int side = 0; side < 2; ++side)
+            {
+                const LaneFilterState& c = channel[g][side];
+                const LaneVector values[6] { c.ic1, c.ic2, c.s1, c.s2, c.s3, c.s4 };
+                for (int m = 0; m < 6; ++m)
+                    storeLanes (memory[m], values[m]);
+                const int first = base + g * group;
+                const int used = std::clamp (bank.slotCount - first, 0, group);
+                for (int l = 0; l < used; ++l)
+                {
+                    Voice& voice = *bank.slots[first + l];
+                    FilterState& s = side == 0 ? voice.filterLeft : voice.filterRight;
+                    s = { memory[0][l], memory[1][l], memory[2][l], memory[3][l], memory[4][l], memory[5][l] };
+                }
+            }
+    }
+};
+
 // Runs one filter structure over both channels of every slot and applies each voice's
-// output gain and envelope, a group of lanes at a time with its memories in registers.
-// The structure's coefficients depend on the voice's cutoff and the shared resonance
-// and drive; they are rebuilt at control steps and whenever resonance or drive moved.
+// output gain and envelope, `Groups` groups of lanes at a time with their memories in
+// registers: the groups' serial chains are independent, so they overlap. The
+// structure's coefficients depend on the voice's cutoff and the shared resonance and
+// drive; they are rebuilt at control steps and whenever resonance or drive moved.
+template <typename Lanes, int Groups>
+[[gnu::always_inline]] inline void runFilterGroups (VoiceBank& bank, const float* resonance, const float* driveGain,
+                                                    int n, int base) noexcept
+{
+    LaneFilterMemory<Groups> state;
+    state.load (bank, base);
+    LaneVector amplitude[Groups];
+    for (int g = 0; g < Groups; ++g)
+        amplitude[g] = loadLanes (bank.amplitude + base + g * group);
+    Lanes filter[Groups];
+    for (int i = 0; i < n; ++i)
+    {
+        if (i % controlInterval == 0 || resonance[i] != resonance[i - 1] || driveGain[i] != driveGain[i - 1])
+            for (int g = 0; g < Groups; ++g)
+                filter[g].configure (loadLanes (bank.coefficient[i / controlInterval] + base + g * group), resonance[i],
+                                     driveGain[i]);
+        for (int g = 0; g < Groups; ++g)
+        {
+            const int at = base + g * group;
+            float* x = bank.signal[i] + at;
+            const LaneVector m = loadLanes (bank.mono[i] + at);
+            const LaneVector e = loadLanes (bank.envelope[i] + at);
+            LaneFilterState* channel = state.channel[g];
+            storeLanes (x, filter[g].process (channel[0], loadLanes (x) + m) * amplitude[g] * e);
+            storeLanes (x + rightColumn, filter[g].process (channel[1], loadLanes (x + rightColumn) + m) * amplitude[g] * e);
+        }
+    }
+    state.store (bank, base);
+}
+
 template <typename Lanes>
 [[gnu::always_inline]] inline void runFilter (VoiceBank& bank, const float* resonance, const float* driveGain, int n,
                                               int lanes) noexcept
 {
-    for (int base = 0; base < lanes; base += group)
-    {
-        const int used = std::min (group, bank.slotCount - base);
-        alignas (32) float memory[6][2][group] {};
-        for (int l = 0; l < used; ++l)
-            for (int side = 0; side < 2; ++side)
-            {
-                const FilterState& s = side == 0 ? bank.slots[base + l]->filterLeft : bank.slots[base + l]->filterRight;
-                memory[0][side][l] = s.ic1;
-                memory[1][side][l] = s.ic2;
-                memory[2][side][l] = s.s1;
-                memory[3][side][l] = s.s2;
-                memory[4][side][l] = s.s3;
-                memory[5][side][l] = s.s4;
-            }
-        LaneFilterState channel[2];
-        for (int side = 0; side < 2; ++side)
-            channel[side] = { loadLanes (memory[0][side]), loadLanes (memory[1][side]), loadLanes (memory[2][side]),
-                              loadLanes (memory[3][side]), loadLanes (memory[4][side]), loadLanes (memory[5][side]) };
-
-        const LaneVector amplitude = loadLanes (bank.amplitude + base);
-        Lanes filter;
-        for (int i = 0; i < n; ++i)
-        {
-            if (i % controlInterval == 0 || resonance[i] != resonance[i - 1] || driveGain[i] != driveGain[i - 1])
-                filter.configure (loadLanes (bank.coefficient[i / controlInterval] + base), resonance[i], driveGain[i]);
-            float* x = bank.signal[i] + base;
-            const LaneVector m = loadLanes (bank.mono[i] + base);
-            const LaneVector e = loadLanes (bank.envelope[i] + base);
-            storeLanes (x, filter.process (channel[0], loadLanes (x) + m) * amplitude * e);
-            storeLanes (x + rightColumn, filter.process (channel[1], loadLanes (x + rightColumn) + m) * amplitude * e);
-        }
-
-        for (int side = 0; side < 2; ++side)
-        {
-            storeLanes (memory[0][side], channel[side].ic1);
-            storeLanes (memory[1][side], channel[side].ic2);
-            storeLanes (memory[2][side], channel[side].s1);
-            storeLanes (memory[3][side], channel[side].s2);
-            storeLanes (memory[4][side], channel[side].s3);
-            storeLanes (memory[5][side], channel[side].s4);
-        }
-        for (int l = 0; l < used; ++l)
-            for (int side = 0; side < 2; ++side)
-            {
-                FilterState& s = side == 0 ? bank.slots[base + l]->filterLeft : bank.slots[base + l]->filterRight;
-                s = { memory[0][side][l], memory[1][side][l], memory[2][side][l],
-                      memory[3][side][l], memory[4][side][l], memory[5][side][l] };
-            }
-    }
+    int base = 0;
+    for (; base + 2 * group <= lanes; base += 2 * group)
+        runFilterGroups<Lanes, 2> (bank, resonance, driveGain, n, base);
+    if (base < lanes)
+        runFilterGroups<Lanes, 1> (bank, resonance, driveGain, n, base);
 }
 
 // FilterFrame::make and processLadder, lane by lane.
 struct LadderLanes
 {
-    LaneVector stageGain {}, loopScale {}, w0 {}, w1 {}, w2 {}, w3 {};
-    float k = 0.0f, inputGain = 0.0f, trim = 1.0f;
+    LaneVector stageGain {}, stageKeep {}, inputScale {}, feedbackScale {};
+    LaneVector weight[4] {};
+    float trim = 1.0f;
 
     [[gnu::always_inline]] void configure (LaneVector g, float resonance, float drive) noexcept
     {
-        k = 4.0f * resonance;
-        inputGain = drive * (1.0f + 0.5f * k);
+        const float k = 4.0f * resonance;
         trim = 1.0f / std::sqrt (drive);
         const LaneVector G = g / (1.0f + g);
         const LaneVector g2 = G * G;
-        loopScale = 1.0f / (1.0f + k * g2 * g2);
+        const LaneVector loopScale = 1.0f / (1.0f + k * g2 * g2);
+        inputScale = drive * (1.0f + 0.5f * k) * loopScale;
+        feedbackScale = k * loopScale;
         const LaneVector c = 1.0f / (1.0f + g);
         stageGain = G;
-        w0 = c;
-        w1 = G * c;
-        w2 = G * G * c;
-        w3 = G * G * G * c;
+        stageKeep = c;
+        weight[0] = c;
+        weight[1] = G * c;
+        weight[2] = G * G * c;
+        weight[3] = G * G * G * c;
     }
 
     [[gnu::always_inline]] LaneVector process (LaneFilterState& st, LaneVector x) const noexcept
     {
-        const LaneVector G = stageGain;
-        const LaneVector feedback = w0 * st.s4 + w1 * st.s3 + w2 * st.s2 + w3 * st.s1;
-        const LaneVector u = (x * inputGain - k * feedback) * loopScale;
-        const LaneVector w = saturate (u);
-        const auto stage = [G] (LaneVector& state, LaneVector in) noexcept
-        {
-            const LaneVector v = (in - state) * G;
-            const LaneVector y = state + v;
-            state = y + v;
-            return y;
-        };
-        return stage (st.s4, stage (st.s3, stage (st.s2, stage (st.s1, w)))) * trim;
+        const LaneVector feedback = ladderFeedback (st.s1, st.s2, st.s3, st.s4, weight);
+        const LaneVector w = saturate (x * inputScale - feedback * feedbackScale);
+        const LaneVector y1 = ladderStage (st.s1, w, stageGain, stageKeep);
+        const LaneVector y2 = ladderStage (st.s2, y1, stageGain, stageKeep);
+        const LaneVector y3 = ladderStage (st.s3, y2, stageGain, stageKeep);
+        return ladderStage (st.s4, y3, stageGain, stageKeep) * trim;
     }
 };
 
