@@ -27,15 +27,119 @@ struct FilterState
 template <typename F>
 inline F saturate (F u) noexcept
 {
-    // Selects rather than std::clamp, so loops over many filters vectorise.
+    // Selects rather than std::clamp, so loops over many filters vectorise. The square
+    // of the limited u is the square of u limited to 9, which need not wait for the limit.
+    F square = u * u;
+    square = square > 9.0f ? F {} + 9.0f : square;
     u = u < -3.0f ? F {} - 3.0f : u;
     u = u > 3.0f ? F {} + 3.0f : u;
-    return u * (27.0f + u * u) / (27.0f + 9.0f * u * u);
+    return u * (27.0f + square) / (27.0f + 9.0f * square);
+}
+
+// The ladder's per-sample coefficients from the prewarped g, the feedback k = 4r and the
+// drive, for a float or a GCC vector of lanes (one voice per lane).
+template <typename F>
+struct LadderCoefficients
+{
+    F stageGain {};       // G = g / (1 + g)
+    F stageKeep {};       // c = 1 / (1 + g) = 1 - G
+    F stateGain {};       // 2 G
+    F stateKeep {};       // (1 - g) / (1 + g) = 1 - 2 G
+    F inputScale {};      // D (1 + k/2) / (1 + k G^4); 1 + k/2 makes up the pass-band loss of feedback
+    F feedbackWeight[4] {}; // k / (1 + k G^4) times c, G c, G^2 c, G^3 c: the loop estimate's weights
+
+    static LadderCoefficients make (F g, float k, float drive) noexcept
+    {
+        LadderCoefficients f;
+        const F G = g / (1.0f + g);
+        const F c = 1.0f / (1.0f + g);
+        const F g2 = G * G;
+        const F loopScale = 1.0f / (1.0f + k * g2 * g2);
+        const F feedbackScale = k * loopScale;
+        f.stageGain = G;
+        f.stageKeep = c;
+        f.stateGain = 2.0f * G;
+        f.stateKeep = (1.0f - g) * c;
+        f.inputScale = drive * (1.0f + 0.5f * k) * loopScale;
+        f.feedbackWeight[0] = feedbackScale * c;
+        f.feedbackWeight[1] = feedbackScale * (G * c);
+        f.feedbackWeight[2] = feedbackScale * (G * G * c);
+        f.feedbackWeight[3] = feedbackScale * (G * G * G * c);
+        return f;
+    }
+};
+
+// One sample through the ladder, before the output trim. The loop is solved for the four
+// linear one-pole stages (v = (in - s) G, y = s + v, s <- y + v) and the saturator goes
+// on the solved input only. Every term is arranged for the shortest serial chain from
+// the last stage's state back to itself, which sets the filter's speed: each stage's
+// output and state are one multiply and one add behind its input, and the last stage's
+// share of the loop estimate is subtracted last.
+template <typename F, typename C>
+inline F ladderStep (F& s1, F& s2, F& s3, F& s4, const LadderCoefficients<C>& f, F x) noexcept
+{
+    const C* w = f.feedbackWeight;
+    const F u = (x * f.inputScale - ((w[3] * s1 + w[2] * s2) + w[1] * s3)) - w[0] * s4;
+    const auto stage = [&f] (F& state, F in) noexcept
+    {
+        const F y = state * f.stageKeep + in * f.stageGain;
+        state = state * f.stateKeep + in * f.stateGain;
+        return y;
+    };
+    const F y1 = stage (s1, saturate (u));
+    const F y2 = stage (s2, y1);
+    const F y3 = stage (s3, y2);
+    return stage (s4, y3);
 }
 
 // Prewarped integrator gain for a cutoff given as a MIDI note, at the voice rate.
 // Limited to 10 Hz below and 0.45 fs_os above, where tan is still well-behaved.
 float prewarp (float cutoffNote, float voiceRate) noexcept;
+
+// The state-variable filter's coefficients: a1..a3 from the voice's g (a float or a
+// GCC vector of lanes), the damping k and the drive shared.
+template <typename C>
+struct StateVariableCoefficients
+{
+    C a1 {}, a2 {}, a3 {};
+    float k = 2.0f;     // damping
+    float drive = 1.0f; // linear gain, at least 1
+    float trim = 1.0f;  // 1 / sqrt(drive)
+
+    static StateVariableCoefficients make (C g, float resonance, float driveGain) noexcept
+    {
+        StateVariableCoefficients f;
+        // Never quite 0 damping, so full resonance stays a narrow, stable peak.
+        f.k = 2.0f - 1.96f * resonance;
+        f.drive = driveGain;
+        f.trim = 1.0f / std::sqrt (driveGain);
+        f.a1 = 1.0f / (1.0f + g * (g + f.k));
+        f.a2 = g * f.a1;
+        f.a3 = g * f.a2;
+        return f;
+    }
+};
+
+// One sample through the state-variable filter, the output chosen by type (silence
+// for a type it does not know). For a float, a GCC vector of channels or lanes.
+template <typename F, typename C>
+inline F stateVariableStep (F& ic1, F& ic2, const StateVariableCoefficients<C>& f, FilterType type, F x) noexcept
+{
+    const F xs = saturate (x * f.drive) * f.trim;
+    const F t = xs - ic2;
+    const F band = f.a1 * ic1 + f.a2 * t;
+    const F low = ic2 + f.a2 * ic1 + f.a3 * t;
+    ic1 = 2.0f * band - ic1;
+    ic2 = 2.0f * low - ic2;
+    switch (type)
+    {
+        case FilterType::Lowpass12: return low;
+        case FilterType::Bandpass12: return f.k * band; // unity gain at the centre
+        case FilterType::Highpass12: return xs - f.k * band - low;
+        case FilterType::Ladder24: break;
+    }
+    return F {};
+}
 
 // Everything that depends on the per-sample resonance and drive but not on the channel,
 // worked out once per sample and shared by the left and right filters.
@@ -45,15 +149,8 @@ struct FilterFrame
     float g = 0.0f;           // prewarped coefficient
     float drive = 1.0f;       // linear gain, at least 1
     float trim = 1.0f;        // 1 / sqrt(drive), keeps loudness roughly level with drive
-    float k = 0.0f;           // feedback (ladder) or damping (state-variable)
-    // ladder
-    float stageGain = 0.0f;   // G = g / (1 + g)
-    float stageKeep = 0.0f;   // c = 1 / (1 + g) = 1 - G: the share of its state a stage keeps
-    float inputScale = 0.0f;  // drive * (1 + k/2) / (1 + k G^4); 1 + k/2 makes up the pass-band loss of feedback
-    float feedbackScale = 0.0f; // k / (1 + k G^4)
-    float feedbackWeight[4] {}; // c, G c, G^2 c, G^3 c: the stages' share of the loop estimate
-    // state-variable
-    float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
+    LadderCoefficients<float> ladder;
+    StateVariableCoefficients<float> stateVariable;
 
     static FilterFrame make (int32_t type, float g, float resonance, float drive) noexcept
     {
@@ -63,88 +160,25 @@ struct FilterFrame
         f.drive = drive;
         f.trim = 1.0f / std::sqrt (drive);
         if (f.type == FilterType::Ladder24)
-        {
-            f.k = 4.0f * resonance;
-            f.stageGain = g / (1.0f + g);
-            const float g2 = f.stageGain * f.stageGain;
-            const float loopScale = 1.0f / (1.0f + f.k * g2 * g2);
-            f.inputScale = drive * (1.0f + 0.5f * f.k) * loopScale;
-            f.feedbackScale = f.k * loopScale;
-            const float G = f.stageGain;
-            const float c = 1.0f / (1.0f + g);
-            f.stageKeep = c;
-            f.feedbackWeight[0] = c;
-            f.feedbackWeight[1] = G * c;
-            f.feedbackWeight[2] = G * G * c;
-            f.feedbackWeight[3] = G * G * G * c;
-        }
+            f.ladder = LadderCoefficients<float>::make (g, 4.0f * resonance, drive);
         else
-        {
-            // Never quite 0 damping, so full resonance stays a narrow, stable peak.
-            f.k = 2.0f - 1.96f * resonance;
-            f.a1 = 1.0f / (1.0f + g * (g + f.k));
-            f.a2 = g * f.a1;
-            f.a3 = g * f.a2;
-        }
+            f.stateVariable = StateVariableCoefficients<float>::make (g, resonance, drive);
         return f;
     }
 };
 
-// One one-pole stage of the ladder: v = (in - s) G, y = s + v, s <- y + v, arranged so
-// that y, the next stage's input, is one multiply and one add behind `in`. The
-// ladder's loop runs through all four stages every sample, so that chain sets its speed.
-// For a float or a GCC vector of lanes.
-template <typename F, typename Gain>
-inline F ladderStage (F& state, F in, Gain G, Gain keep) noexcept
+// One sample through one channel's filter, or through a GCC vector of channels that
+// share the frame.
+template <typename F>
+inline F processFilter (F& ic1, F& ic2, F& s1, F& s2, F& s3, F& s4, const FilterFrame& f, F x) noexcept
 {
-    const F y = state * keep + in * G;
-    state = y + (in - state) * G;
-    return y;
+    if (f.type == FilterType::Ladder24)
+        return ladderStep (s1, s2, s3, s4, f.ladder, x) * f.trim;
+    return stateVariableStep (ic1, ic2, f.stateVariable, f.type, x);
 }
 
-// Linear estimate of the loop output, the last stage added last: it is the one the
-// loop waits for.
-template <typename F, typename Weight>
-inline F ladderFeedback (F s1, F s2, F s3, F s4, const Weight (&w)[4]) noexcept
-{
-    return ((w[3] * s1 + w[2] * s2) + w[1] * s3) + w[0] * s4;
-}
-
-inline float processLadder (FilterState& s, const FilterFrame& f, float x) noexcept
-{
-    const float G = f.stageGain;
-    const float c = f.stageKeep;
-    const float feedback = ladderFeedback (s.s1, s.s2, s.s3, s.s4, f.feedbackWeight);
-    // The saturator goes on the solved input only.
-    const float drivenInput = saturate (x * f.inputScale - feedback * f.feedbackScale);
-    const float y1 = ladderStage (s.s1, drivenInput, G, c);
-    const float y2 = ladderStage (s.s2, y1, G, c);
-    const float y3 = ladderStage (s.s3, y2, G, c);
-    const float y4 = ladderStage (s.s4, y3, G, c);
-    return y4 * f.trim;
-}
-
-inline float processStateVariable (FilterState& s, const FilterFrame& f, float x) noexcept
-{
-    const float xs = saturate (x * f.drive) * f.trim;
-    const float t = xs - s.ic2;
-    const float band = f.a1 * s.ic1 + f.a2 * t;
-    const float low = s.ic2 + f.a2 * s.ic1 + f.a3 * t;
-    s.ic1 = 2.0f * band - s.ic1;
-    s.ic2 = 2.0f * low - s.ic2;
-    switch (f.type)
-    {
-        case FilterType::Lowpass12: return low;
-        case FilterType::Bandpass12: return f.k * band; // unity gain at the centre
-        case FilterType::Highpass12: return xs - f.k * band - low;
-        case FilterType::Ladder24: break;
-    }
-    return 0.0f;
-}
-
-// One sample through one channel's filter.
 inline float processFilter (FilterState& s, const FilterFrame& f, float x) noexcept
 {
-    return f.type == FilterType::Ladder24 ? processLadder (s, f, x) : processStateVariable (s, f, x);
+    return processFilter (s.ic1, s.ic2, s.s1, s.s2, s.s3, s.s4, f, x);
 }
 } // namespace nimbra::dsp

@@ -115,6 +115,24 @@ struct BankSink
     }
 };
 
+// Left and right in the first two lanes of one vector: both channels share every
+// filter coefficient, so one chain of vector operations filters both.
+using ChannelPair = float __attribute__ ((vector_size (4 * sizeof (float))));
+
+// The two channels' filter memories side by side for a chunk.
+struct PairedFilterState
+{
+    ChannelPair ic1, ic2, s1, s2, s3, s4;
+
+    static PairedFilterState of (const FilterState& l, const FilterState& r) noexcept
+    {
+        return { ChannelPair { l.ic1, r.ic1 }, ChannelPair { l.ic2, r.ic2 }, ChannelPair { l.s1, r.s1 },
+                 ChannelPair { l.s2, r.s2 },   ChannelPair { l.s3, r.s3 },   ChannelPair { l.s4, r.s4 } };
+    }
+
+    FilterState channel (int c) const noexcept { return { ic1[c], ic2[c], s1[c], s2[c], s3[c], s4[c] }; }
+};
+
 // Renders the oscillators, the sub and the filters each sample as it comes and adds it
 // to the mix, so the filters' long serial chain overlaps with the work on the next
 // samples.
@@ -123,8 +141,7 @@ struct FilterSink
     SubOscillator sub; // a copy for the chunk, so stores to the mix cannot alias it
     const float* subLevel;
     bool runSub;
-    FilterState& filterLeft;
-    FilterState& filterRight;
+    PairedFilterState filter;
     int32_t type;
     const float* resonance;
     const float* driveGain;
@@ -193,10 +210,11 @@ struct FilterSink
             frameResonance = resonance[i];
             frameValid = true;
         }
-        const float yLeft = processFilter (filterLeft, frame, left + mono);
-        const float yRight = processFilter (filterRight, frame, right + mono);
-        mixLeft[i] += yLeft * amplitude * envelope;
-        mixRight[i] += yRight * amplitude * envelope;
+        PairedFilterState& f = filter;
+        const ChannelPair y = processFilter (f.ic1, f.ic2, f.s1, f.s2, f.s3, f.s4, frame,
+                                             ChannelPair { left + mono, right + mono });
+        mixLeft[i] += y[0] * amplitude * envelope;
+        mixRight[i] += y[1] * amplitude * envelope;
     }
 };
 } // namespace
@@ -349,8 +367,7 @@ NIMBRA_HOT_CLONES void Voice::render (const EngineSettings& s, const ChunkContro
     FilterSink sink { sub,
                       subLevel,
                       sourceRuns (subLevel, n),
-                      filterLeft,
-                      filterRight,
+                      PairedFilterState::of (filterLeft, filterRight),
                       s.filterType,
                       controls[ChunkControls::Resonance],
                       controls[ChunkControls::DriveGain],
@@ -359,6 +376,8 @@ NIMBRA_HOT_CLONES void Voice::render (const EngineSettings& s, const ChunkContro
                       amplitudeFor (s) };
     renderChunk (s, VoiceChunkShape::make (s, voiceRate), controls, n, voiceRate, sink);
     sub = sink.sub;
+    filterLeft = sink.filter.channel (0);
+    filterRight = sink.filter.channel (1);
 }
 
 NIMBRA_HOT_CLONES float Voice::renderSources (const EngineSettings& s, const VoiceChunkShape& shape,

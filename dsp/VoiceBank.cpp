@@ -292,36 +292,18 @@ template <typename Lanes>
 // FilterFrame::make and processLadder, lane by lane.
 struct LadderLanes
 {
-    LaneVector stageGain {}, stageKeep {}, inputScale {}, feedbackScale {};
-    LaneVector weight[4] {};
+    LadderCoefficients<LaneVector> coefficients;
     float trim = 1.0f;
 
     [[gnu::always_inline]] void configure (LaneVector g, float resonance, float drive) noexcept
     {
-        const float k = 4.0f * resonance;
         trim = 1.0f / std::sqrt (drive);
-        const LaneVector G = g / (1.0f + g);
-        const LaneVector g2 = G * G;
-        const LaneVector loopScale = 1.0f / (1.0f + k * g2 * g2);
-        inputScale = drive * (1.0f + 0.5f * k) * loopScale;
-        feedbackScale = k * loopScale;
-        const LaneVector c = 1.0f / (1.0f + g);
-        stageGain = G;
-        stageKeep = c;
-        weight[0] = c;
-        weight[1] = G * c;
-        weight[2] = G * G * c;
-        weight[3] = G * G * G * c;
+        coefficients = LadderCoefficients<LaneVector>::make (g, 4.0f * resonance, drive);
     }
 
     [[gnu::always_inline]] LaneVector process (LaneFilterState& st, LaneVector x) const noexcept
     {
-        const LaneVector feedback = ladderFeedback (st.s1, st.s2, st.s3, st.s4, weight);
-        const LaneVector w = saturate (x * inputScale - feedback * feedbackScale);
-        const LaneVector y1 = ladderStage (st.s1, w, stageGain, stageKeep);
-        const LaneVector y2 = ladderStage (st.s2, y1, stageGain, stageKeep);
-        const LaneVector y3 = ladderStage (st.s3, y2, stageGain, stageKeep);
-        return ladderStage (st.s4, y3, stageGain, stageKeep) * trim;
+        return ladderStep (st.s1, st.s2, st.s3, st.s4, coefficients, x) * trim;
     }
 };
 
@@ -329,35 +311,16 @@ struct LadderLanes
 template <FilterType type>
 struct StateVariableLanes
 {
-    LaneVector a1 {}, a2 {}, a3 {};
-    float k = 0.0f, drive = 1.0f, trim = 1.0f;
+    StateVariableCoefficients<LaneVector> coefficients;
 
     [[gnu::always_inline]] void configure (LaneVector g, float resonance, float driveGain) noexcept
     {
-        k = 2.0f - 1.96f * resonance;
-        drive = driveGain;
-        trim = 1.0f / std::sqrt (drive);
-        a1 = 1.0f / (1.0f + g * (g + k));
-        a2 = g * a1;
-        a3 = g * a2;
+        coefficients = StateVariableCoefficients<LaneVector>::make (g, resonance, driveGain);
     }
 
     [[gnu::always_inline]] LaneVector process (LaneFilterState& st, LaneVector x) const noexcept
     {
-        const LaneVector xs = saturate (x * drive) * trim;
-        const LaneVector t = xs - st.ic2;
-        const LaneVector band = a1 * st.ic1 + a2 * t;
-        const LaneVector low = st.ic2 + a2 * st.ic1 + a3 * t;
-        st.ic1 = 2.0f * band - st.ic1;
-        st.ic2 = 2.0f * low - st.ic2;
-        if constexpr (type == FilterType::Lowpass12)
-            return low;
-        else if constexpr (type == FilterType::Bandpass12)
-            return k * band;
-        else if constexpr (type == FilterType::Highpass12)
-            return xs - k * band - low;
-        else
-            return LaneVector {};
+        return stateVariableStep (st.ic1, st.ic2, coefficients, type, x);
     }
 };
 } // namespace
