@@ -1,5 +1,10 @@
+#if defined(__GNUC__) && ! defined(__clang__)
+    #pragma GCC optimize("no-trapping-math", "fp-contract=off")
+#endif
+
 #include "dsp/Allpass.h"
 
+#include "dsp/CpuDispatch.h"
 #include "dsp/FlushTiny.h"
 
 #include <algorithm>
@@ -17,20 +22,42 @@ Allpass::Allpass (std::ptrdiff_t delaySamples)
 {
 }
 
-float Allpass::process (float x) noexcept
+void Allpass::process (float* x, int n) noexcept
 {
-    const auto size = static_cast<std::ptrdiff_t> (buffer.size());
-    // 0 <= delay < size, so one addition wraps the read position.
-    std::ptrdiff_t readIndex = static_cast<std::ptrdiff_t> (index) - delay;
-    if (readIndex < 0)
-        readIndex += size;
+    // A delay of 0 reads the slot about to be written: a whole buffer back.
+    const auto lag = static_cast<int> (delay > 0 ? delay : static_cast<std::ptrdiff_t> (buffer.size()));
+    const int run = std::min (lag, maxRun);
+    for (int start = 0; start < n; start += run)
+        processRun (x + start, std::min (run, n - start));
+}
 
-    const float v = buffer[static_cast<std::size_t> (readIndex)];
-    const float w = x + diffusion * v;
-    buffer[index] = flushTiny (w);
-    if (++index == buffer.size())
-        index = 0;
-    return v - diffusion * w;
+NIMBRA_HOT_CLONES void Allpass::processRun (float* x, int n) noexcept
+{
+    const std::size_t size = buffer.size();
+    const auto count = static_cast<std::size_t> (n);
+    // 0 <= delay < size, so one addition wraps the read position.
+    std::size_t readIndex = index + size - static_cast<std::size_t> (delay);
+    if (readIndex >= size)
+        readIndex -= size;
+
+    float v[maxRun], w[maxRun];
+    const std::size_t firstRead = std::min (count, size - readIndex);
+    std::copy_n (buffer.data() + readIndex, firstRead, v);
+    std::copy_n (buffer.data(), count - firstRead, v + firstRead);
+
+    for (int j = 0; j < n; ++j)
+    {
+        const float sum = x[j] + diffusion * v[j];
+        x[j] = v[j] - diffusion * sum;
+        w[j] = flushTiny (sum);
+    }
+
+    const std::size_t firstWrite = std::min (count, size - index);
+    std::copy_n (w, firstWrite, buffer.data() + index);
+    std::copy_n (w + firstWrite, count - firstWrite, buffer.data());
+    index += count;
+    if (index >= size)
+        index -= size;
 }
 
 void Allpass::clear() noexcept

@@ -14,9 +14,22 @@ struct Allpass
 
     explicit Allpass (std::ptrdiff_t delaySamples);
 
-    float process (float x) noexcept;
+    float process (float x) noexcept
+    {
+        process (&x, 1);
+        return x;
+    }
+
+    // n samples in place. Runs no longer than the delay read only samples written
+    // before them, so each is worked in one pass without a feedback chain.
+    void process (float* x, int n) noexcept;
 
     // Clears the samples; the index stays.
     void clear() noexcept;
+
+private:
+    static constexpr int maxRun = 32;
+
+    void processRun (float* x, int n) noexcept;
 };
 } // namespace nimbra::dsp

@@ -1,6 +1,12 @@
+#if defined(__GNUC__) && ! defined(__clang__)
+    #pragma GCC optimize("no-trapping-math", "fp-contract=off")
+#endif
+
 #include "dsp/Chorus.h"
 
-#include <cmath>
+#include "dsp/CpuDispatch.h"
+
+#include <algorithm>
 
 namespace nimbra::dsp
 {
@@ -8,7 +14,10 @@ namespace
 {
 constexpr float centreDelayMs = 7.0f;
 constexpr float sweepMs = 5.0f;  // each side sweeps 7 .. 7 + 2 * 5 * depth ms
-}
+constexpr float offBelow = 0.0001f;
+constexpr int maxSpan = DelayLine::maxSpan;
+
+} // namespace
 
 Chorus::Chorus (float sampleRateHz)
     : left (static_cast<int32_t> (0.05f * sampleRateHz)),
@@ -17,31 +26,79 @@ Chorus::Chorus (float sampleRateHz)
 {
 }
 
-void Chorus::process (float& leftSample, float& rightSample, float mix, float rateHz, float depth) noexcept
+void Chorus::process (float* leftSamples, float* rightSamples, const float* mix, int n, float rateHz, float depth) noexcept
 {
-    if (mix <= 0.0001f)
-        return;
+    n = std::clamp (n, 0, maxSpan);
+    int start = 0;
+    while (start < n)
+    {
+        if (mix[start] <= offBelow)
+        {
+            ++start;
+            continue;
+        }
+        int end = start + 1;
+        while (end < n && mix[end] > offBelow)
+            ++end;
+        processRun (leftSamples + start, rightSamples + start, mix + start, end - start, rateHz, depth);
+        start = end;
+    }
+}
 
-    left.push (leftSample);
-    right.push (rightSample);
+NIMBRA_HOT_CLONES void Chorus::processRun (float* leftSamples, float* rightSamples, const float* mix, int n, float rateHz,
+                                           float depth) noexcept
+{
+    // Held below half a cycle per sample, so one subtraction keeps the phase in 0..1.
+    const float increment = std::clamp (rateHz / sampleRate, 0.0f, 0.5f);
+    float phases[maxSpan];
+    for (int j = 0; j < n; ++j)
+    {
+        phases[j] = phase;
+        phase += increment;
+        if (phase >= 1.0f)
+            phase -= 1.0f;
+    }
 
-    const float s = std::sin (6.2831855f * phase);
     const float msToSamples = 0.001f * sampleRate;
-    const float leftDelay = (centreDelayMs + sweepMs * depth * (1.0f + s)) * msToSamples;
-    const float rightDelay = (centreDelayMs + sweepMs * depth * (1.0f - s)) * msToSamples;
+    float delayLeft[maxSpan], delayRight[maxSpan];
+    for (int j = 0; j < n; ++j)
+    {
+        const float s = sineOfCycle (phases[j]);
+        delayLeft[j] = (centreDelayMs + sweepMs * depth * (1.0f + s)) * msToSamples;
+        delayRight[j] = (centreDelayMs + sweepMs * depth * (1.0f - s)) * msToSamples;
+    }
 
-    phase += rateHz / sampleRate;
-    if (phase >= 1.0f)
-        phase -= 1.0f;
-
-    // Pushed before reading, so the heard delay is one sample shorter than read.
-    const float wetLeft = left.read (leftDelay);
-    const float wetRight = right.read (rightDelay);
+    // Each sample is pushed before it is read. With depth in 0..1 the sweep stays
+    // about 7 ms back, so at every supported rate the whole run reads before its
+    // pushes; an out-of-range depth is checked, and goes sample by sample if it must.
+    float wetLeft[maxSpan], wetRight[maxSpan];
+    const bool farEnough = depth >= 0.0f && depth <= 1.0f
+                           ? left.longestSpan (centreDelayMs * msToSamples - 1.0f, 1) >= n
+                           : std::min (left.longestSpan (left.shortestDelay (delayLeft, n), 1),
+                                       right.longestSpan (right.shortestDelay (delayRight, n), 1)) >= n;
+    if (farEnough)
+    {
+        left.readSpan (delayLeft, wetLeft, n, 1);
+        right.readSpan (delayRight, wetRight, n, 1);
+        left.pushSpan (leftSamples, n);
+        right.pushSpan (rightSamples, n);
+    }
+    else
+        for (int j = 0; j < n; ++j)
+        {
+            left.push (leftSamples[j]);
+            right.push (rightSamples[j]);
+            wetLeft[j] = left.read (delayLeft[j]);
+            wetRight[j] = right.read (delayRight[j]);
+        }
 
     // Keeps dry plus wet at roughly constant level: at mix 1 each is two thirds.
-    const float norm = 1.0f + 0.5f * mix;
-    leftSample = (leftSample + mix * wetLeft) / norm;
-    rightSample = (rightSample + mix * wetRight) / norm;
+    for (int j = 0; j < n; ++j)
+    {
+        const float norm = 1.0f + 0.5f * mix[j];
+        leftSamples[j] = (leftSamples[j] + mix[j] * wetLeft[j]) / norm;
+        rightSamples[j] = (rightSamples[j] + mix[j] * wetRight[j]) / norm;
+    }
 }
 
 void Chorus::clear() noexcept

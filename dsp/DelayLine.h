@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/EngineConstants.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -13,6 +15,9 @@ struct DelayLine
     std::vector<float> buffer;   // N = max (maxDelaySamples, 4) + 4 slots
     std::size_t writeIndex = 0;  // slot the next push fills
 
+    // Longest run the span functions below take at once.
+    static constexpr int maxSpan = maxChunkHostSamples;
+
     explicit DelayLine (int32_t maxDelaySamples);
 
     void push (float x) noexcept
@@ -24,19 +29,11 @@ struct DelayLine
 
     // Value d samples before the write position (1 = newest sample), d limited to
     // 2..N-3 so all four Hermite points are inside the line. NaN reads at 2.
-    // Inline: the effects read twelve lines per host sample.
     float read (float delaySamples) const noexcept
     {
-        const auto [whole, t] = splitDelay (delaySamples);
-        const std::size_t size = buffer.size();
-        const std::size_t oldest = oldestPoint (whole);
-        if (oldest + 3 < size)
-        {
-            const float* points = buffer.data() + oldest;
-            return hermite (points[3], points[2], points[1], points[0], t);
-        }
-        const auto at = [this, size] (std::size_t i) noexcept { return buffer[i >= size ? i - size : i]; };
-        return hermite (at (oldest + 3), at (oldest + 2), at (oldest + 1), at (oldest), t);
+        float out = 0.0f;
+        readSpan (splitDelay (delaySamples), &out, 1, 0);
+        return out;
     }
 
     struct SplitDelay
@@ -48,15 +45,44 @@ struct DelayLine
     // The read limits, then integer and fractional part.
     SplitDelay splitDelay (float delaySamples) const noexcept
     {
+        const float d = limitDelay (delaySamples);
+        const auto whole = static_cast<std::size_t> (d);
+        return { whole, d - static_cast<float> (whole) };
+    }
+
+    float limitDelay (float delaySamples) const noexcept
+    {
         const float longest = static_cast<float> (buffer.size() - 3);
         float d = delaySamples;
         if (d > longest)
             d = longest;
         if (! (d >= 2.0f))
             d = 2.0f;
-        const auto whole = static_cast<std::size_t> (d);
-        return { whole, d - static_cast<float> (whole) };
+        return d;
     }
+
+    // Span access, for effects that work a run of samples at a time: reads first,
+    // then the run's pushes. out[j] is what read () would return after `ahead + j`
+    // more pushes, provided none of those pushes reaches the read's points, i.e.
+    // every whole delay is at least ahead + n + 1 (see longestSpan). n <= maxSpan.
+    void readSpan (SplitDelay delay, float* out, int n, int ahead) const noexcept;
+    void readSpan (const float* delaySamples, float* out, int n, int ahead) const noexcept;
+
+    // Longest span, at most maxSpan, whose reads all come before its pushes when no
+    // delay is shorter than `shortest` samples and `ahead` pushes precede the first
+    // read; 0 when not even one sample qualifies.
+    int longestSpan (float shortest, int ahead) const noexcept
+    {
+        const auto whole = static_cast<int> (limitDelay (shortest));
+        const int span = whole - ahead - 1;
+        return span < 0 ? 0 : (span > maxSpan ? maxSpan : span);
+    }
+
+    // The shortest of n delays after the read limits (a NaN counts as 2).
+    float shortestDelay (const float* delaySamples, int n) const noexcept;
+
+    // Pushes x[0..n-1] in order; n <= maxSpan.
+    void pushSpan (const float* x, int n) noexcept;
 
     // Slot of the oldest of the four points around a delay of `whole` samples; the
     // others follow it in memory (modulo N). 3 <= whole + 2 <= N - 1, so one

@@ -1,4 +1,10 @@
+#if defined(__GNUC__) && ! defined(__clang__)
+    #pragma GCC optimize("no-trapping-math", "fp-contract=off")
+#endif
+
 #include "dsp/HalfbandDecimator.h"
+
+#include "dsp/CpuDispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +60,38 @@ std::array<float, HalfbandDecimator::numTaps> HalfbandDecimator::designCoefficie
     return result;
 }
 
-void HalfbandDecimator::process (const float* input, float* output, int n) noexcept
+namespace
+{
+// Output i's window: odd-place samples odd[i .. i + 31] against the taps at offsets
+// 0, 2, .., 62, and even[i] against the centre tap. Summed in tap order. Inlined, so
+// a full chunk keeps its sums in registers.
+[[gnu::always_inline]] inline void convolve (const float* odd, const float* even, const float* taps, float* output,
+                                             int n) noexcept
+{
+    constexpr int centre = HalfbandDecimator::centre;
+    float sum[maxChunkHostSamples];
+    for (int i = 0; i < n; ++i)
+        sum[i] = 0.0f;
+    for (int m = 0; m < centre / 2 + 1; ++m)
+    {
+        const float c = taps[2 * m];
+        for (int i = 0; i < n; ++i)
+            sum[i] += c * odd[i + m];
+    }
+    for (int i = 0; i < n; ++i)
+        sum[i] += taps[centre] * even[i];
+    for (int m = centre / 2 + 1; m <= centre; ++m)
+    {
+        const float c = taps[2 * m];
+        for (int i = 0; i < n; ++i)
+            sum[i] += c * odd[i + m];
+    }
+    for (int i = 0; i < n; ++i)
+        output[i] = sum[i];
+}
+} // namespace
+
+NIMBRA_HOT_CLONES void HalfbandDecimator::process (const float* input, float* output, int n) noexcept
 {
     n = std::clamp (n, 0, maxChunkHostSamples);
     for (int i = 0; i < n; ++i)
@@ -63,28 +100,10 @@ void HalfbandDecimator::process (const float* input, float* output, int n) noexc
         oddLine[static_cast<std::size_t> (oddHistory + i)] = input[2 * i + 1];
     }
 
-    // Output i's window: odd-place samples oddLine[i .. i + 31] against the taps at
-    // offsets 0, 2, .., 62, and evenLine[i] against the centre tap. Summed in tap order.
-    float sum[maxChunkHostSamples];
-    const float* odd = oddLine.data();
-    const float* even = evenLine.data();
-    for (int i = 0; i < n; ++i)
-        sum[i] = 0.0f;
-    for (int m = 0; m < centre / 2 + 1; ++m)
-    {
-        const float c = coefficients[static_cast<std::size_t> (2 * m)];
-        for (int i = 0; i < n; ++i)
-            sum[i] += c * odd[i + m];
-    }
-    for (int i = 0; i < n; ++i)
-        sum[i] += coefficients[centre] * even[i];
-    for (int m = centre / 2 + 1; m <= centre; ++m)
-    {
-        const float c = coefficients[static_cast<std::size_t> (2 * m)];
-        for (int i = 0; i < n; ++i)
-            sum[i] += c * odd[i + m];
-    }
-    std::copy_n (sum, n, output);
+    if (n == maxChunkHostSamples)
+        convolve (oddLine.data(), evenLine.data(), coefficients.data(), output, maxChunkHostSamples);
+    else
+        convolve (oddLine.data(), evenLine.data(), coefficients.data(), output, n);
 
     std::copy_n (oddLine.begin() + n, oddHistory, oddLine.begin());
     std::copy_n (evenLine.begin() + n, evenHistory, evenLine.begin());

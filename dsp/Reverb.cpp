@@ -1,6 +1,13 @@
+#if defined(__GNUC__) && ! defined(__clang__)
+    #pragma GCC optimize("no-trapping-math", "fp-contract=off")
+    // The line vectors stay inside this file's functions; how they would be passed
+    // between functions of the baseline build does not matter.
+    #pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 #include "dsp/Reverb.h"
 
-#include "dsp/FlushTiny.h"
+#include "dsp/CpuDispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +20,9 @@ namespace
 constexpr std::array<float, Reverb::numLines> baseLengthsMs { 31.3f, 37.9f, 41.5f, 47.3f,
                                                               53.1f, 59.7f, 67.9f, 73.1f };
 constexpr float largestSize = 2.0f;
+
+// The eight lines of one sample: one AVX register, two SSE registers.
+using LineVector = float __attribute__ ((vector_size (Reverb::numLines * sizeof (float))));
 
 std::ptrdiff_t diffuserDelay (float ms, float sampleRateHz)
 {
@@ -74,55 +84,62 @@ void Reverb::process (float* left, float* right, const float* mix, int n) noexce
         processSpan (left + start, right + start, mix + start, std::min (span, n - start));
 }
 
-void Reverb::processSpan (float* left, float* right, const float* mix, int n) noexcept
+NIMBRA_HOT_CLONES void Reverb::processSpan (float* left, float* right, const float* mix, int n) noexcept
 {
-    // Every read of the span looks further back than the span is long, so all eight
-    // lines are read ahead: a contiguous run per line, which vectorises.
-    alignas (32) float reads[numLines][maxSpan];
-    for (std::size_t k = 0; k < numLines; ++k)
-    {
-        const DelayLine& line = lines[k];
-        const std::size_t size = line.buffer.size();
-        const float t = split[k].fraction;
-        const std::size_t oldest = line.oldestPoint (split[k].whole);
-        float* out = reads[k];
-        if (oldest + static_cast<std::size_t> (n) + 2 < size)
-        {
-            const float* q = line.buffer.data() + oldest;
-            for (int i = 0; i < n; ++i)
-                out[i] = DelayLine::hermite (q[i + 3], q[i + 2], q[i + 1], q[i], t);
-        }
-        else
-        {
-            const auto at = [&line, size] (std::size_t i) noexcept { return line.buffer[i >= size ? i - size : i]; };
-            for (int i = 0; i < n; ++i)
-            {
-                const std::size_t o = oldest + static_cast<std::size_t> (i);
-                out[i] = DelayLine::hermite (at (o + 3), at (o + 2), at (o + 1), at (o), t);
-            }
-        }
-    }
+    // The diffusers take the span channel by channel, each in runs no longer than its delay.
+    float diffusedLeft[maxSpan], diffusedRight[maxSpan];
+    std::copy_n (left, n, diffusedLeft);
+    std::copy_n (right, n, diffusedRight);
+    diffusers[0].process (diffusedLeft, n);
+    diffusers[1].process (diffusedLeft, n);
+    diffusers[2].process (diffusedRight, n);
+    diffusers[3].process (diffusedRight, n);
 
+    // Every read of the span looks further back than the span is long, so all eight
+    // lines are read ahead, a contiguous run per line; the network then works the
+    // eight lines of one sample as one vector.
+    alignas (32) float byLine[numLines][maxSpan];
+    for (std::size_t k = 0; k < numLines; ++k)
+        lines[k].readSpan (split[k], byLine[k], n, 0);
+    LineVector reads[maxSpan];
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < numLines; ++k)
+            reads[i][k] = byLine[k][i];
+
+    LineVector state;
+    LineVector gains;
+    std::copy_n (damp.data(), numLines, reinterpret_cast<float*> (&state));
+    std::copy_n (gain.data(), numLines, reinterpret_cast<float*> (&gains));
+    const float coef = dampCoef;
+    const float tiny = 1.0e-15f; // as flushTiny
+    LineVector pushes[maxSpan];
     for (int i = 0; i < n; ++i)
     {
-        const float diffusedLeft = diffusers[1].process (diffusers[0].process (left[i]));
-        const float diffusedRight = diffusers[3].process (diffusers[2].process (right[i]));
+        state = state + (reads[i] - state) * coef;
+        state = (state < tiny && state > -tiny) ? LineVector {} : state;
+        const LineVector decayed = gains * state;
 
         float reflection = 0.0f;
-        for (std::size_t k = 0; k < numLines; ++k)
-        {
-            damp[k] = flushTiny (damp[k] + (reads[k][i] - damp[k]) * dampCoef);
-            reflection += gain[k] * damp[k];
-        }
+        for (int k = 0; k < numLines; ++k)
+            reflection += decayed[k];
         reflection *= 0.25f; // Householder reflection for eight lines: 2 / 8
 
-        for (std::size_t k = 0; k < numLines; ++k)
-            lines[k].push (gain[k] * damp[k] - reflection + 0.5f * (k % 2 == 0 ? diffusedLeft : diffusedRight));
+        const float inLeft = 0.5f * diffusedLeft[i], inRight = 0.5f * diffusedRight[i];
+        const LineVector feed { inLeft, inRight, inLeft, inRight, inLeft, inRight, inLeft, inRight };
+        pushes[i] = decayed - reflection + feed;
 
-        const float wetLeft = 0.5f * (damp[0] - damp[2] + damp[4] - damp[6]);
-        const float wetRight = 0.5f * (damp[1] - damp[3] + damp[5] - damp[7]);
+        const float wetLeft = 0.5f * (state[0] - state[2] + state[4] - state[6]);
+        const float wetRight = 0.5f * (state[1] - state[3] + state[5] - state[7]);
         left[i] += mix[i] * wetLeft;
         right[i] += mix[i] * wetRight;
+    }
+    std::copy_n (reinterpret_cast<const float*> (&state), numLines, damp.data());
+
+    for (std::size_t k = 0; k < numLines; ++k)
+    {
+        for (int i = 0; i < n; ++i)
+            byLine[k][i] = pushes[i][k];
+        lines[k].pushSpan (byLine[k], n);
     }
 }
 

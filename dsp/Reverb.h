@@ -46,7 +46,7 @@ struct Reverb
     void clear() noexcept;
 
 private:
-    static constexpr int maxSpan = maxChunkHostSamples;
+    static constexpr int maxSpan = DelayLine::maxSpan;
 
     // A span no longer than the shortest line, so every read in it sees only samples
     // written before the span.

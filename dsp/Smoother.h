@@ -28,6 +28,24 @@ struct Smoother
         return current;
     }
 
+    // n steps, each value into values[0..n-1]. Once a step no longer changes the value
+    // (settled, or nearer its target than the float resolution) no later step would,
+    // so the rest is filled at once.
+    void fill (float* values, int n) noexcept
+    {
+        for (int j = 0; j < n; ++j)
+        {
+            const float before = current;
+            values[j] = step();
+            if (values[j] == before)
+            {
+                for (int k = j + 1; k < n; ++k)
+                    values[k] = before;
+                return;
+            }
+        }
+    }
+
     void snapToTarget() noexcept { current = target; }
 };
 } // namespace nimbra::dsp

@@ -1,5 +1,10 @@
+#if defined(__GNUC__) && ! defined(__clang__)
+    #pragma GCC optimize("no-trapping-math", "fp-contract=off")
+#endif
+
 #include "dsp/StereoDelay.h"
 
+#include "dsp/CpuDispatch.h"
 #include "dsp/FlushTiny.h"
 
 #include <algorithm>
@@ -7,6 +12,11 @@
 
 namespace nimbra::dsp
 {
+namespace
+{
+constexpr int maxSpan = DelayLine::maxSpan;
+}
+
 StereoDelay::StereoDelay (float sampleRateHz)
     : left (static_cast<int32_t> (2.1f * sampleRateHz)),
       right (static_cast<int32_t> (2.1f * sampleRateHz)),
@@ -14,22 +24,60 @@ StereoDelay::StereoDelay (float sampleRateHz)
 {
 }
 
-void StereoDelay::process (float& leftSample, float& rightSample, float delaySamples, float mix, float feedback) noexcept
+void StereoDelay::process (float* leftSamples, float* rightSamples, const float* delaySamples, const float* mix, int n,
+                           float feedback) noexcept
+{
+    // Reads come before the pushes, so a span may be as long as the shortest delay
+    // less one: the whole chunk from 10 ms up at every supported rate.
+    n = std::clamp (n, 0, maxSpan);
+    if (n == 0)
+        return;
+    // A settled delay time reads one contiguous run per line.
+    const bool steady = std::all_of (delaySamples, delaySamples + n, [first = delaySamples[0]] (float d) { return d == first; });
+    const float shortest = steady ? delaySamples[0] : left.shortestDelay (delaySamples, n);
+    const int span = std::max (1, left.longestSpan (shortest, 0));
+    for (int start = 0; start < n; start += span)
+        processSpan (leftSamples + start, rightSamples + start, delaySamples + start, mix + start,
+                     std::min (span, n - start), feedback, steady);
+}
+
+NIMBRA_HOT_CLONES void StereoDelay::processSpan (float* leftSamples, float* rightSamples, const float* delaySamples,
+                                                 const float* mix, int n, float feedback, bool steady) noexcept
 {
     // Below 1 so the loop can never grow, whatever the host sends.
     const float fb = std::clamp (feedback, 0.0f, 0.95f);
 
-    const float echoLeft = left.read (delaySamples);
-    const float echoRight = right.read (delaySamples);
+    float echoLeft[maxSpan], echoRight[maxSpan];
+    if (steady)
+    {
+        left.readSpan (left.splitDelay (delaySamples[0]), echoLeft, n, 0);
+        right.readSpan (right.splitDelay (delaySamples[0]), echoRight, n, 0);
+    }
+    else
+    {
+        left.readSpan (delaySamples, echoLeft, n, 0);
+        right.readSpan (delaySamples, echoRight, n, 0);
+    }
 
-    toneLeft = flushTiny (toneLeft + (echoLeft - toneLeft) * toneCoef);
-    toneRight = flushTiny (toneRight + (echoRight - toneRight) * toneCoef);
+    float pushLeft[maxSpan], pushRight[maxSpan];
+    float tl = toneLeft, tr = toneRight;
+    for (int j = 0; j < n; ++j)
+    {
+        tl = flushTiny (tl + (echoLeft[j] - tl) * toneCoef);
+        tr = flushTiny (tr + (echoRight[j] - tr) * toneCoef);
+        pushLeft[j] = 0.5f * (leftSamples[j] + rightSamples[j]) + fb * tr;
+        pushRight[j] = fb * tl;
+    }
+    toneLeft = tl;
+    toneRight = tr;
+    left.pushSpan (pushLeft, n);
+    right.pushSpan (pushRight, n);
 
-    left.push (0.5f * (leftSample + rightSample) + fb * toneRight);
-    right.push (fb * toneLeft);
-
-    leftSample += mix * echoLeft;
-    rightSample += mix * echoRight;
+    for (int j = 0; j < n; ++j)
+    {
+        leftSamples[j] += mix[j] * echoLeft[j];
+        rightSamples[j] += mix[j] * echoRight[j];
+    }
 }
 
 void StereoDelay::clear() noexcept

@@ -16,11 +16,24 @@ struct StereoDelay
 
     explicit StereoDelay (float sampleRateHz);
 
-    // One host sample, in place. Runs at every mix so echoes are already in the
-    // lines when the mix is raised; the dry signal is never reduced.
-    void process (float& leftSample, float& rightSample, float delaySamples, float mix, float feedback) noexcept;
+    // n host samples (at most DelayLine::maxSpan) in place, with delaySamples[i] and
+    // mix[i] for sample i. Runs at every mix so echoes are already in the lines when
+    // the mix is raised; the dry signal is never reduced.
+    void process (float* leftSamples, float* rightSamples, const float* delaySamples, const float* mix, int n,
+                  float feedback) noexcept;
+
+    void process (float& leftSample, float& rightSample, float delaySamples, float mix, float feedback) noexcept
+    {
+        process (&leftSample, &rightSample, &delaySamples, &mix, 1, feedback);
+    }
 
     // Clears samples and tone states; write indices stay.
     void clear() noexcept;
+
+private:
+    // A span whose reads all lie before its own pushes; steady when all its delay
+    // times are the same.
+    void processSpan (float* leftSamples, float* rightSamples, const float* delaySamples, const float* mix, int n,
+                      float feedback, bool steady) noexcept;
 };
 } // namespace nimbra::dsp

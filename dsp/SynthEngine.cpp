@@ -139,23 +139,8 @@ void SynthEngine::renderChunk (float* left, float* right, int n) noexcept
     n = std::min (n, maxChunkHostSamples);
     const int voiceSamples = oversampling * n;
 
-    // Control arrays. A smoother whose step no longer changes it (settled, or closer to
-    // its target than its float resolution) fills the rest of its array at once.
     for (int k = 0; k < ChunkControls::smoothedCount; ++k)
-    {
-        auto& smoother = smoothers[static_cast<std::size_t> (k)];
-        float* values = controls.values[k];
-        for (int j = 0; j < voiceSamples; ++j)
-        {
-            const float before = smoother.current;
-            values[j] = smoother.step();
-            if (values[j] == before)
-            {
-                std::fill (values + j + 1, values + voiceSamples, before);
-                break;
-            }
-        }
-    }
+        smoothers[static_cast<std::size_t> (k)].fill (controls.values[k], voiceSamples);
     float* lfoValues = controls.values[ChunkControls::EngineLfo];
     for (int j = 0; j < voiceSamples; ++j)
         lfoValues[j] = lfo.advance (settings.lfoWave, settings.lfoRate, voiceRate);
@@ -199,29 +184,26 @@ void SynthEngine::renderVoices (int voiceSamples) noexcept
 
 void SynthEngine::renderEffects (float* left, float* right, int n) noexcept
 {
-    // The host-rate smoothers step once per sample; the reverb then takes the chunk in
-    // one go, which gives the same samples as interleaving it with the other effects.
-    std::array<float, maxChunkHostSamples> masterGain {}, reverbMix {};
-    for (int i = 0; i < n; ++i)
-    {
-        const auto at = static_cast<std::size_t> (i);
-        masterGain[at] = smoothers[MasterGain].step();
-        const float chorusMix = smoothers[ChorusMix].step();
-        const float delayMix = smoothers[DelayMix].step();
-        const float delayTime = smoothers[DelayTimeSamples].step();
-        reverbMix[at] = smoothers[ReverbMix].step();
-        smoothers[ReverbSize].step(); // read by the reverb once per chunk
+    // The host-rate smoothers first, then each effect over the whole chunk: the same
+    // samples as stepping them and the effects one sample after the other.
+    alignas (32) float masterGain[maxChunkHostSamples] {}, chorusMix[maxChunkHostSamples] {},
+        delayMix[maxChunkHostSamples] {}, delayTime[maxChunkHostSamples] {}, reverbMix[maxChunkHostSamples] {},
+        reverbSize[maxChunkHostSamples] {};
+    smoothers[MasterGain].fill (masterGain, n);
+    smoothers[ChorusMix].fill (chorusMix, n);
+    smoothers[DelayMix].fill (delayMix, n);
+    smoothers[DelayTimeSamples].fill (delayTime, n);
+    smoothers[ReverbMix].fill (reverbMix, n);
+    smoothers[ReverbSize].fill (reverbSize, n); // read by the reverb once per chunk
 
-        chorus.process (left[i], right[i], chorusMix, settings.chorusRate, settings.chorusDepth);
-        delay.process (left[i], right[i], delayTime, delayMix, settings.delayFeedback);
-    }
-
-    reverb.process (left, right, reverbMix.data(), n);
+    chorus.process (left, right, chorusMix, n, settings.chorusRate, settings.chorusDepth);
+    delay.process (left, right, delayTime, delayMix, n, settings.delayFeedback);
+    reverb.process (left, right, reverbMix, n);
 
     for (int i = 0; i < n; ++i)
     {
-        left[i] = softLimit (masterGain[static_cast<std::size_t> (i)] * left[i]);
-        right[i] = softLimit (masterGain[static_cast<std::size_t> (i)] * right[i]);
+        left[i] = softLimit (masterGain[i] * left[i]);
+        right[i] = softLimit (masterGain[i] * right[i]);
     }
 }
 } // namespace nimbra::dsp
