@@ -23,6 +23,65 @@ constexpr float largestSize = 2.0f;
 
 // The eight lines of one sample: one AVX register, two SSE registers.
 using LineVector = float __attribute__ ((vector_size (Reverb::numLines * sizeof (float))));
+using LineIndex = int32_t __attribute__ ((vector_size (Reverb::numLines * sizeof (int32_t))));
+constexpr int blockSize = Reverb::numLines;
+using LineMajor = float[Reverb::numLines][Reverb::maxSpan];
+
+[[gnu::always_inline]] inline LineVector loadLines (const float* p) noexcept
+{
+    LineVector v;
+    __builtin_memcpy (&v, p, sizeof v);
+    return v;
+}
+
+[[gnu::always_inline]] inline void storeLines (float* p, LineVector v) noexcept
+{
+    __builtin_memcpy (p, &v, sizeof v);
+}
+
+// 8 x 8 transpose in three rounds of two-source shuffles: row k becomes column k.
+[[gnu::always_inline]] inline void transpose (LineVector (&r)[blockSize]) noexcept
+{
+    LineVector t[blockSize], u[blockSize];
+    for (int k = 0; k < blockSize; k += 2)
+    {
+        t[k] = __builtin_shuffle (r[k], r[k + 1], LineIndex { 0, 8, 1, 9, 4, 12, 5, 13 });
+        t[k + 1] = __builtin_shuffle (r[k], r[k + 1], LineIndex { 2, 10, 3, 11, 6, 14, 7, 15 });
+    }
+    for (int k = 0; k < blockSize; k += 4)
+    {
+        u[k] = __builtin_shuffle (t[k], t[k + 2], LineIndex { 0, 1, 8, 9, 4, 5, 12, 13 });
+        u[k + 1] = __builtin_shuffle (t[k], t[k + 2], LineIndex { 2, 3, 10, 11, 6, 7, 14, 15 });
+        u[k + 2] = __builtin_shuffle (t[k + 1], t[k + 3], LineIndex { 0, 1, 8, 9, 4, 5, 12, 13 });
+        u[k + 3] = __builtin_shuffle (t[k + 1], t[k + 3], LineIndex { 2, 3, 10, 11, 6, 7, 14, 15 });
+    }
+    for (int k = 0; k < blockSize / 2; ++k)
+    {
+        r[k] = __builtin_shuffle (u[k], u[k + 4], LineIndex { 0, 1, 2, 3, 8, 9, 10, 11 });
+        r[k + 4] = __builtin_shuffle (u[k], u[k + 4], LineIndex { 4, 5, 6, 7, 12, 13, 14, 15 });
+    }
+}
+
+// Samples from..from+7 of every line -> one vector per sample.
+[[gnu::always_inline]] inline void transposeBlock (const LineMajor& byLine, int from, LineVector* bySample) noexcept
+{
+    LineVector block[blockSize];
+    for (int k = 0; k < blockSize; ++k)
+        block[k] = loadLines (byLine[k] + from);
+    transpose (block);
+    for (int j = 0; j < blockSize; ++j)
+        bySample[j] = block[j];
+}
+
+[[gnu::always_inline]] inline void transposeBack (const LineVector* bySample, LineMajor& byLine, int from) noexcept
+{
+    LineVector block[blockSize];
+    for (int j = 0; j < blockSize; ++j)
+        block[j] = bySample[j];
+    transpose (block);
+    for (int k = 0; k < blockSize; ++k)
+        storeLines (byLine[k] + from, block[k]);
+}
 
 std::ptrdiff_t diffuserDelay (float ms, float sampleRateHz)
 {
@@ -87,59 +146,71 @@ void Reverb::process (float* left, float* right, const float* mix, int n) noexce
 NIMBRA_HOT_CLONES void Reverb::processSpan (float* left, float* right, const float* mix, int n) noexcept
 {
     // The diffusers take the span channel by channel, each in runs no longer than its delay.
-    float diffusedLeft[maxSpan], diffusedRight[maxSpan];
-    std::copy_n (left, n, diffusedLeft);
-    std::copy_n (right, n, diffusedRight);
-    diffusers[0].process (diffusedLeft, n);
-    diffusers[1].process (diffusedLeft, n);
-    diffusers[2].process (diffusedRight, n);
-    diffusers[3].process (diffusedRight, n);
-
-    // Every read of the span looks further back than the span is long, so all eight
-    // lines are read ahead, a contiguous run per line; the network then works the
-    // eight lines of one sample as one vector.
-    alignas (32) float byLine[numLines][maxSpan];
-    for (std::size_t k = 0; k < numLines; ++k)
-        lines[k].readSpan (split[k], byLine[k], n, 0);
-    LineVector reads[maxSpan];
-    for (int i = 0; i < n; ++i)
-        for (int k = 0; k < numLines; ++k)
-            reads[i][k] = byLine[k][i];
-
-    LineVector state;
-    LineVector gains;
-    std::copy_n (damp.data(), numLines, reinterpret_cast<float*> (&state));
-    std::copy_n (gain.data(), numLines, reinterpret_cast<float*> (&gains));
-    const float coef = dampCoef;
-    const float tiny = 1.0e-15f; // as flushTiny
-    LineVector pushes[maxSpan];
+    alignas (32) float halfLeft[maxSpan], halfRight[maxSpan];
+    std::copy_n (left, n, halfLeft);
+    std::copy_n (right, n, halfRight);
+    diffusers[0].process (halfLeft, n);
+    diffusers[1].process (halfLeft, n);
+    diffusers[2].process (halfRight, n);
+    diffusers[3].process (halfRight, n);
     for (int i = 0; i < n; ++i)
     {
-        state = state + (reads[i] - state) * coef;
+        halfLeft[i] *= 0.5f;
+        halfRight[i] *= 0.5f;
+    }
+
+    // Every read of the span looks further back than the span is long, so all eight
+    // lines are read ahead, a contiguous run per line (rounded up to whole blocks of
+    // eight; the extra samples are real line samples, never used).
+    const int padded = (n + blockSize - 1) / blockSize * blockSize;
+    alignas (32) float outputs[numLines][maxSpan];
+    for (std::size_t k = 0; k < numLines; ++k)
+        lines[k].readSpan (split[k], outputs[k], padded, 0);
+
+    // Only the damping filters carry state from sample to sample: they run with the
+    // eight lines of a sample as one vector, turned there and back by block transposes.
+    LineVector bySample[maxSpan];
+    for (int i = 0; i < padded; i += blockSize)
+        transposeBlock (outputs, i, bySample + i);
+    LineVector state = loadLines (damp.data());
+    const float coef = dampCoef;
+    constexpr float tiny = 1.0e-15f; // as flushTiny
+    for (int i = 0; i < n; ++i)
+    {
+        state = state + (bySample[i] - state) * coef;
         state = (state < tiny && state > -tiny) ? LineVector {} : state;
-        const LineVector decayed = gains * state;
+        bySample[i] = state;
+    }
+    storeLines (damp.data(), state);
+    for (int i = 0; i < padded; i += blockSize)
+        transposeBack (bySample + i, outputs, i);
 
-        float reflection = 0.0f;
-        for (int k = 0; k < numLines; ++k)
-            reflection += decayed[k];
-        reflection *= 0.25f; // Householder reflection for eight lines: 2 / 8
+    // outputs[k][i] is now line k's damped output o_k. The reflection, the pushes and
+    // the wet channels have no feedback inside the span: vector loops over the samples.
+    float reflection[maxSpan];
+    for (int i = 0; i < n; ++i)
+        reflection[i] = 0.0f;
+    for (std::size_t k = 0; k < numLines; ++k)
+        for (int i = 0; i < n; ++i)
+            reflection[i] += gain[k] * outputs[k][i];
+    for (int i = 0; i < n; ++i)
+        reflection[i] *= 0.25f; // Householder reflection for eight lines: 2 / 8
 
-        const float inLeft = 0.5f * diffusedLeft[i], inRight = 0.5f * diffusedRight[i];
-        const LineVector feed { inLeft, inRight, inLeft, inRight, inLeft, inRight, inLeft, inRight };
-        pushes[i] = decayed - reflection + feed;
-
-        const float wetLeft = 0.5f * (state[0] - state[2] + state[4] - state[6]);
-        const float wetRight = 0.5f * (state[1] - state[3] + state[5] - state[7]);
+    for (int i = 0; i < n; ++i)
+    {
+        const float wetLeft = 0.5f * (outputs[0][i] - outputs[2][i] + outputs[4][i] - outputs[6][i]);
+        const float wetRight = 0.5f * (outputs[1][i] - outputs[3][i] + outputs[5][i] - outputs[7][i]);
         left[i] += mix[i] * wetLeft;
         right[i] += mix[i] * wetRight;
     }
-    std::copy_n (reinterpret_cast<const float*> (&state), numLines, damp.data());
 
     for (std::size_t k = 0; k < numLines; ++k)
     {
+        const float* half = k % 2 == 0 ? halfLeft : halfRight;
+        float* line = outputs[k];
         for (int i = 0; i < n; ++i)
-            byLine[k][i] = pushes[i][k];
-        lines[k].pushSpan (byLine[k], n);
+            line[i] = gain[k] * line[i] - reflection[i] + half[i];
+        lines[k].pushSpan (line, n);
     }
 }
 

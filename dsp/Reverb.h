@@ -45,8 +45,11 @@ struct Reverb
     // Clears line and diffuser samples and damping states; indices stay.
     void clear() noexcept;
 
-private:
+    // Longest span worked at once; a whole number of vector blocks of eight lines.
     static constexpr int maxSpan = DelayLine::maxSpan;
+    static_assert (maxSpan % numLines == 0);
+
+private:
 
     // A span no longer than the shortest line, so every read in it sees only samples
     // written before the span.

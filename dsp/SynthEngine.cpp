@@ -1,3 +1,9 @@
+// Lets the chunk loops (LFO shapes, output clipper) turn their selects into vector
+// blends; neither option changes a result.
+#if defined(__GNUC__) && ! defined(__clang__)
+    #pragma GCC optimize("no-trapping-math", "fp-contract=off")
+#endif
+
 #include "dsp/SynthEngine.h"
 
 #include "dsp/SoftLimit.h"
@@ -21,6 +27,36 @@ constexpr uint32_t resetSeedMask = 0x51ED270Bu;
 float decibelsToGain (float decibels) noexcept
 {
     return std::pow (10.0f, decibels * 0.05f);
+}
+
+// The engine LFO over n samples at fs_os: its steps first (stepping as a sample-and-hold
+// moves phase and held level exactly as any wave does, without shaping), then the shape
+// over the recorded phases with the wave chosen once, so that loop vectorises.
+void fillLfo (EngineLfo& lfo, int32_t wave, float rateHz, float voiceRate, float* values, int n) noexcept
+{
+    float phase[maxChunkVoiceSamples], held[maxChunkVoiceSamples];
+    EngineLfo stepping = lfo;
+    for (int j = 0; j < n; ++j)
+    {
+        phase[j] = stepping.phase;
+        held[j] = stepping.held;
+        stepping.advance (static_cast<int32_t> (LfoWave::SampleHold), rateHz, voiceRate);
+    }
+    lfo = stepping;
+
+    const auto shapeAll = [&] (auto shape) noexcept
+    {
+        for (int j = 0; j < n; ++j)
+            values[j] = lfoShape (shape, phase[j], held[j]);
+    };
+    switch (static_cast<LfoWave> (wave))
+    {
+        case LfoWave::Sine: shapeAll (std::integral_constant<int32_t, static_cast<int32_t> (LfoWave::Sine)> {}); break;
+        case LfoWave::Triangle: shapeAll (std::integral_constant<int32_t, static_cast<int32_t> (LfoWave::Triangle)> {}); break;
+        case LfoWave::Saw: shapeAll (std::integral_constant<int32_t, static_cast<int32_t> (LfoWave::Saw)> {}); break;
+        case LfoWave::Square: shapeAll (std::integral_constant<int32_t, static_cast<int32_t> (LfoWave::Square)> {}); break;
+        default: shapeAll (wave); break;
+    }
 }
 } // namespace
 
@@ -141,9 +177,7 @@ void SynthEngine::renderChunk (float* left, float* right, int n) noexcept
 
     for (int k = 0; k < ChunkControls::smoothedCount; ++k)
         smoothers[static_cast<std::size_t> (k)].fill (controls.values[k], voiceSamples);
-    float* lfoValues = controls.values[ChunkControls::EngineLfo];
-    for (int j = 0; j < voiceSamples; ++j)
-        lfoValues[j] = lfo.advance (settings.lfoWave, settings.lfoRate, voiceRate);
+    fillLfo (lfo, settings.lfoWave, settings.lfoRate, voiceRate, controls.values[ChunkControls::EngineLfo], voiceSamples);
 
     std::fill_n (mixLeft.begin(), voiceSamples, 0.0f);
     std::fill_n (mixRight.begin(), voiceSamples, 0.0f);
