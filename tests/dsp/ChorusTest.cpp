@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <vector>
 
 namespace nimbra::dsp
@@ -85,6 +88,63 @@ TEST (Chorus, FullMixOfASettledConstantIsTwiceTheInputOverOnePointFive)
     }
     EXPECT_NEAR (l, (0.4f + 0.4f) / 1.5f, 1e-6f);
     EXPECT_NEAR (r, (-0.2f - 0.2f) / 1.5f, 1e-6f);
+}
+
+TEST (Chorus, PolynomialSineStaysWithinTwoTenMillionthsOfTheLibrarySine)
+{
+    double worst = 0.0;
+    for (int k = 0; k <= 100000; ++k)
+    {
+        const float phase = std::min (static_cast<float> (k) / 100000.0f, 0.99999994f);
+        const double exact = std::sin (6.283185307179586 * static_cast<double> (phase));
+        worst = std::max (worst, std::abs (static_cast<double> (Chorus::sineOfCycle (phase)) - exact));
+    }
+    EXPECT_LT (worst, 2e-7);
+    EXPECT_EQ (Chorus::sineOfCycle (0.0f), 0.0f);
+    EXPECT_EQ (Chorus::sineOfCycle (0.5f), 0.0f);
+}
+
+TEST (Chorus, ChunksGiveTheSameSamplesAsOneSampleAtATime)
+{
+    struct Case
+    {
+        const char* name;
+        float rate, lfoHz, depth;
+    };
+    const Case cases[] = {
+        { "48 kHz", 48000.0f, 0.6f, 0.5f },
+        { "8 kHz, full depth, fast", 8000.0f, 5.0f, 1.0f },        // shortest reads, nearest to a chunk
+        { "negative depth reads at 2 samples", 8000.0f, 3.0f, -1.5f }, // too near for reading ahead
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Chorus byChunk (c.rate), bySample (c.rate);
+        std::array<float, 32> left {}, right {}, mix {};
+        int t = 0;
+        for (int chunk = 0; chunk < 300; ++chunk) // several trips round the 50 ms lines
+        {
+            const int n = 1 + (chunk * 11) % 32;
+            for (int i = 0; i < n; ++i, ++t)
+            {
+                const auto at = static_cast<std::size_t> (i);
+                left[at] = std::sin (0.05f * static_cast<float> (t));
+                right[at] = t % 61 == 0 ? 1.0f : 0.0f;
+                // The mix crosses the bypass threshold inside chunks.
+                mix[at] = (t / 45) % 3 == 0 ? 0.0f : 0.2f + 0.01f * static_cast<float> (i);
+            }
+            auto expectedLeft = left, expectedRight = right;
+            for (std::size_t i = 0; i < static_cast<std::size_t> (n); ++i)
+                bySample.process (expectedLeft[i], expectedRight[i], mix[i], c.lfoHz, c.depth);
+            byChunk.process (left.data(), right.data(), mix.data(), n, c.lfoHz, c.depth);
+            for (std::size_t i = 0; i < static_cast<std::size_t> (n); ++i)
+            {
+                ASSERT_EQ (left[i], expectedLeft[i]) << "chunk " << chunk << ", sample " << i;
+                ASSERT_EQ (right[i], expectedRight[i]) << "chunk " << chunk << ", sample " << i;
+            }
+            ASSERT_EQ (byChunk.phase, bySample.phase) << "chunk " << chunk;
+        }
+    }
 }
 
 TEST (Chorus, PhaseWrapsAtOneCycle)

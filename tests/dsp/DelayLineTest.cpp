@@ -71,6 +71,80 @@ TEST (DelayLine, ReadingBeforePushingDelaysByExactlyD)
     }
 }
 
+TEST (DelayLine, SpansReadAndPushAsSampleBySampleAcrossTheWrap)
+{
+    // Spans read first and push afterwards; with `ahead` 1 each read comes after its own
+    // sample's push. Both lines wrap many times during the run.
+    struct Case
+    {
+        const char* name;
+        int ahead;
+        bool steady;
+        float delay, sweep; // delay of sample t: delay + sweep * sin (t / 40)
+    };
+    const Case cases[] = {
+        { "steady, read before push", 0, true, 33.25f, 0.0f },
+        { "steady, read after push", 1, true, 34.5f, 0.0f },
+        { "moving, read before push", 0, false, 45.0f, 12.0f },
+        { "moving, read after push", 1, false, 46.0f, 12.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        DelayLine bySpan (70), bySample (70);
+        int t = 0;
+        for (int span = 0; span < 200; ++span)
+        {
+            const int n = 1 + (span * 7) % DelayLine::maxSpan;
+            float x[DelayLine::maxSpan], delays[DelayLine::maxSpan], out[DelayLine::maxSpan];
+            for (int j = 0; j < n; ++j, ++t)
+            {
+                x[j] = static_cast<float> (t % 23) - 11.0f;
+                delays[j] = c.steady ? c.delay : c.delay + c.sweep * std::sin (static_cast<float> (t) / 40.0f);
+            }
+            const float shortest = bySpan.shortestDelay (delays, n);
+            ASSERT_GE (bySpan.longestSpan (shortest, c.ahead), n); // what the effects check first
+            if (c.steady)
+                bySpan.readSpan (bySpan.splitDelay (c.delay), out, n, c.ahead);
+            else
+                bySpan.readSpan (delays, out, n, c.ahead);
+            bySpan.pushSpan (x, n);
+
+            for (int j = 0; j < n; ++j)
+            {
+                if (c.ahead == 1)
+                    bySample.push (x[j]);
+                const float expected = bySample.read (delays[j]);
+                if (c.ahead == 0)
+                    bySample.push (x[j]);
+                ASSERT_EQ (out[j], expected) << "span " << span << ", sample " << j;
+            }
+            ASSERT_EQ (bySpan.writeIndex, bySample.writeIndex);
+        }
+    }
+}
+
+TEST (DelayLine, LongestSpanKeepsEveryReadBehindTheSpansPushes)
+{
+    const DelayLine line (100); // N = 104, reads limited to 2..101
+    struct Case
+    {
+        float shortest;
+        int ahead, span;
+    };
+    // A read of whole delay w, after `ahead` + j of the span's pushes, needs w >= ahead + j + 2.
+    const Case cases[] = {
+        { 2.0f, 0, 1 }, { 2.0f, 1, 0 }, { 10.9f, 0, 9 }, { 10.0f, 1, 8 },
+        { 40.0f, 0, DelayLine::maxSpan }, { 1.0e9f, 1, DelayLine::maxSpan }, { -3.0f, 0, 1 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (line.longestSpan (c.shortest, c.ahead), c.span) << c.shortest << " samples, ahead " << c.ahead;
+
+    const float delays[] = { 50.0f, std::numeric_limits<float>::quiet_NaN(), 7.5f };
+    EXPECT_EQ (line.shortestDelay (delays, 3), 2.0f); // NaN reads at 2
+    EXPECT_EQ (line.shortestDelay (delays, 1), 50.0f);
+}
+
 TEST (DelayLine, ClearSilencesButKeepsTheWritePosition)
 {
     auto line = rampedLine (10, 9);

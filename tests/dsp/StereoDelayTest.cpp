@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -89,6 +90,51 @@ TEST_P (StereoDelayLongest, TwoSecondsFitTheLineAtEveryRate)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, StereoDelayLongest, testing::Values (22050.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f));
+
+TEST (StereoDelay, ChunksGiveTheSameSamplesAsOneSampleAtATime)
+{
+    struct Case
+    {
+        const char* name;
+        float rate, fromSamples, toSamples; // the delay time glides from one to the other
+    };
+    const Case cases[] = {
+        { "settled", 48000.0f, 700.0f, 700.0f },
+        { "gliding", 48000.0f, 300.0f, 40.0f },
+        { "shorter than a chunk", 8000.0f, 20.0f, 3.5f }, // worked in shorter spans
+        { "shortest, 10 ms at 8 kHz", 8000.0f, 80.0f, 80.0f },
+        { "across the line's wrap", 8000.0f, 16790.0f, 16795.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        StereoDelay byChunk (c.rate), bySample (c.rate);
+        std::array<float, 32> left {}, right {}, time {}, mix {};
+        int t = 0;
+        for (int chunk = 0; chunk < 2000; ++chunk)
+        {
+            const int n = 1 + (chunk * 13) % 32;
+            for (int i = 0; i < n; ++i, ++t)
+            {
+                const auto at = static_cast<std::size_t> (i);
+                left[at] = t % 97 == 0 ? 1.0f : 0.0f;
+                right[at] = std::sin (0.03f * static_cast<float> (t));
+                const float glide = std::min (1.0f, static_cast<float> (t) / 20000.0f);
+                time[at] = c.fromSamples + (c.toSamples - c.fromSamples) * glide;
+                mix[at] = 0.5f;
+            }
+            auto expectedLeft = left, expectedRight = right;
+            for (std::size_t i = 0; i < static_cast<std::size_t> (n); ++i)
+                bySample.process (expectedLeft[i], expectedRight[i], time[i], mix[i], 0.8f);
+            byChunk.process (left.data(), right.data(), time.data(), mix.data(), n, 0.8f);
+            for (std::size_t i = 0; i < static_cast<std::size_t> (n); ++i)
+            {
+                ASSERT_EQ (left[i], expectedLeft[i]) << "chunk " << chunk << ", sample " << i;
+                ASSERT_EQ (right[i], expectedRight[i]) << "chunk " << chunk << ", sample " << i;
+            }
+        }
+    }
+}
 
 TEST (StereoDelay, MixZeroLeavesTheInputExactWhileTheLinesKeepFilling)
 {

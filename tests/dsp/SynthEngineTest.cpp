@@ -240,6 +240,31 @@ TEST (SynthEngine, EachSmoothedValueCoversSixtyThreePercentInItsTimeConstant)
     }
 }
 
+TEST (SynthEngine, ChunkLfoArrayFollowsTheEngineLfoForEveryWave)
+{
+    for (const auto wave : { LfoWave::Sine, LfoWave::Triangle, LfoWave::Saw, LfoWave::Square, LfoWave::SampleHold })
+    {
+        auto engine = SynthEngine::create (rate);
+        EngineSettings settings;
+        settings.lfoWave = static_cast<int32_t> (wave);
+        settings.lfoRate = 700.0f; // several cycles per chunk, so the wraps and held levels show
+        engine->applySnapshot (settings);
+        EngineLfo expected = engine->lfo;
+        std::vector<float> l (32), r (32);
+        for (int chunk = 0; chunk < 6; ++chunk)
+        {
+            const int n = chunk % 2 == 0 ? 32 : 5;
+            engine->renderChunk (l.data(), r.data(), n);
+            for (int j = 0; j < 2 * n; ++j)
+                ASSERT_EQ (engine->controls[ChunkControls::EngineLfo][j],
+                           expected.advance (settings.lfoWave, settings.lfoRate, engine->voiceRate))
+                    << "wave " << settings.lfoWave << ", chunk " << chunk << ", sample " << j;
+        }
+        EXPECT_EQ (engine->lfo.phase, expected.phase);
+        EXPECT_EQ (engine->lfo.held, expected.held);
+    }
+}
+
 TEST (SynthEngine, DelayTimeSlidesFromItsDefaultAfterPreparation)
 {
     auto engine = SynthEngine::create (rate);
