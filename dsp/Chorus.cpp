@@ -50,11 +50,17 @@ NIMBRA_HOT_CLONES void Chorus::processRun (float* leftSamples, float* rightSampl
 {
     // Held below half a cycle per sample, so one subtraction keeps the phase in 0..1.
     const float increment = std::clamp (rateHz / sampleRate, 0.0f, 0.5f);
+    // Between wraps the phase only adds; the rare wrap leaves the inner loop, so the
+    // chain from sample to sample is one addition, not an addition and a select.
     float phases[maxSpan];
-    for (int j = 0; j < n; ++j)
+    int stepped = 0;
+    while (stepped < n)
     {
-        phases[j] = phase;
-        phase += increment;
+        do
+        {
+            phases[stepped++] = phase;
+            phase += increment;
+        } while (stepped < n && ! (phase >= 1.0f));
         if (phase >= 1.0f)
             phase -= 1.0f;
     }

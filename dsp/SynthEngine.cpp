@@ -1,11 +1,13 @@
 // Lets the chunk loops (LFO shapes, output clipper) turn their selects into vector
-// blends; neither option changes a result.
+// blends, and keeps fused multiply-adds out so both CPU versions of the hot functions
+// give the same bits; neither option changes a result.
 #if defined(__GNUC__) && ! defined(__clang__)
     #pragma GCC optimize("no-trapping-math", "fp-contract=off")
 #endif
 
 #include "dsp/SynthEngine.h"
 
+#include "dsp/CpuDispatch.h"
 #include "dsp/SoftLimit.h"
 
 #include <algorithm>
@@ -32,7 +34,7 @@ float decibelsToGain (float decibels) noexcept
 // The engine LFO over n samples at fs_os: its steps first (stepping as a sample-and-hold
 // moves phase and held level exactly as any wave does, without shaping), then the shape
 // over the recorded phases with the wave chosen once, so that loop vectorises.
-void fillLfo (EngineLfo& lfo, int32_t wave, float rateHz, float voiceRate, float* values, int n) noexcept
+NIMBRA_HOT_CLONES void fillLfo (EngineLfo& lfo, int32_t wave, float rateHz, float voiceRate, float* values, int n) noexcept
 {
     float phase[maxChunkVoiceSamples], held[maxChunkVoiceSamples];
     EngineLfo stepping = lfo;
@@ -216,7 +218,7 @@ void SynthEngine::renderVoices (int voiceSamples) noexcept
     voiceBank.render (settings, controls, mixLeft.data(), mixRight.data(), voiceSamples, voiceRate);
 }
 
-void SynthEngine::renderEffects (float* left, float* right, int n) noexcept
+NIMBRA_HOT_CLONES void SynthEngine::renderEffects (float* left, float* right, int n) noexcept
 {
     // The host-rate smoothers first, then each effect over the whole chunk: the same
     // samples as stepping them and the effects one sample after the other.
