@@ -58,45 +58,71 @@ struct Envelope
         return out;
     }
 
-    // `count` steps, the level after each written to out[j * stride]. A stage keeps its
+    // The exponential part of a stage: level <- level * coef + add until the level
+    // reaches `end` (from below when rising), then `end` is held and `next` begins.
+    struct Segment
+    {
+        float coef, add, end;
+        bool rising;
+        EnvStage next;
+    };
+
+    // Attack, Decay and Release have one; for any other stage `exponential` is false.
+    bool exponential() const noexcept
+    {
+        return stage == EnvStage::Attack || stage == EnvStage::Decay || stage == EnvStage::Release;
+    }
+
+    Segment segment() const noexcept
+    {
+        switch (stage)
+        {
+            case EnvStage::Attack: return { attackCoef, attackStep, 1.0f, true, EnvStage::Decay };
+            case EnvStage::Decay: return { decayCoef, decayStep, sustain, false, EnvStage::Sustain };
+            case EnvStage::Release: return { releaseCoef, releaseStep, 0.0f, false, EnvStage::Idle };
+            case EnvStage::Sustain:
+            case EnvStage::Idle: break;
+        }
+        return { 1.0f, 0.0f, 0.0f, false, stage };
+    }
+
+    // One sustain step: follows sustain changes without a jump.
+    template <typename F>
+    static F sustainStep (F level, float sustainLevel) noexcept
+    {
+        return level + (sustainLevel - level) * 0.001f;
+    }
+
+    // `count` steps, the level after each written to out[j]. A stage keeps its
     // own loop until it hands over, so a chunk pays the stage dispatch once, not per sample.
-    void run (float* out, int count, int stride = 1) noexcept
+    void run (float* out, int count) noexcept
     {
         int j = 0;
         while (j < count)
         {
-            switch (stage)
+            if (exponential())
             {
-                case EnvStage::Attack:
-                    runSegment (attackCoef, attackStep, [] (float x) noexcept { return x >= 1.0f; }, 1.0f,
-                                EnvStage::Decay, out, j, count, stride);
-                    break;
-                case EnvStage::Decay:
-                    runSegment (decayCoef, decayStep, [this] (float x) noexcept { return x <= sustain; }, sustain,
-                                EnvStage::Sustain, out, j, count, stride);
-                    break;
-                case EnvStage::Sustain:
-                    for (; j < count; ++j)
-                    {
-                        // Follows sustain changes without a jump; once a step no longer
-                        // moves the level, none after it will.
-                        const float next = level + (sustain - level) * 0.001f;
-                        if (next == level)
-                            break;
-                        out[j * stride] = level = next;
-                    }
-                    for (; j < count; ++j)
-                        out[j * stride] = level;
-                    break;
-                case EnvStage::Release:
-                    runSegment (releaseCoef, releaseStep, [] (float x) noexcept { return x <= 0.0f; }, 0.0f,
-                                EnvStage::Idle, out, j, count, stride);
-                    break;
-                case EnvStage::Idle:
-                default:
-                    for (; j < count; ++j)
-                        out[j * stride] = level;
-                    break;
+                const Segment s = segment();
+                s.rising ? runSegment (s, [&s] (float x) noexcept { return x >= s.end; }, out, j, count)
+                         : runSegment (s, [&s] (float x) noexcept { return x <= s.end; }, out, j, count);
+            }
+            else if (stage == EnvStage::Sustain)
+            {
+                for (; j < count; ++j)
+                {
+                    // Once a step no longer moves the level, none after it will.
+                    const float next = sustainStep (level, sustain);
+                    if (next == level)
+                        break;
+                    out[j] = level = next;
+                }
+                for (; j < count; ++j)
+                    out[j] = level;
+            }
+            else
+            {
+                for (; j < count; ++j)
+                    out[j] = level;
             }
         }
     }
@@ -105,20 +131,19 @@ private:
     // Steps one segment until it reaches its end (then clipped there, next stage) or
     // until out is full.
     template <typename Reached>
-    void runSegment (float coef, float add, Reached reached, float end, EnvStage next, float* out, int& j, int count,
-                     int stride) noexcept
+    void runSegment (const Segment& s, Reached reached, float* out, int& j, int count) noexcept
     {
         while (j < count)
         {
-            level = level * coef + add;
+            level = level * s.coef + s.add;
             if (reached (level))
             {
-                level = end;
-                stage = next;
-                out[j++ * stride] = level;
+                level = s.end;
+                stage = s.next;
+                out[j++] = level;
                 return;
             }
-            out[j++ * stride] = level;
+            out[j++] = level;
         }
     }
 };

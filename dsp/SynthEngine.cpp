@@ -204,17 +204,17 @@ void SynthEngine::renderVoices (int voiceSamples) noexcept
         return;
     }
 
-    // Control steps and envelopes voice by voice, then oscillators and filters of all
-    // voices at once.
+    // Envelopes of all voices at once, control steps voice by voice, then oscillators and
+    // filters of all voices at once.
     voiceBank.clear();
-    const auto shape = VoiceChunkShape::make (settings, voiceRate);
     for (auto& voice : voices)
         if (voice.active)
-        {
-            const float amplitude
-                = voice.renderSources (settings, shape, controls, voiceBank.nextFeed(), voiceSamples, voiceRate);
-            voiceBank.assign (voice, amplitude);
-        }
+            voiceBank.add (voice);
+    const auto shape = VoiceChunkShape::make (settings, voiceRate);
+    voiceBank.runEnvelopes (shape, voiceSamples);
+    for (int s = 0; s < voiceBank.slotCount; ++s)
+        voiceBank.amplitude[s] = voiceBank.slots[s]->renderSources (settings, shape, controls, voiceBank.feed (s),
+                                                                    voiceSamples, voiceRate);
     voiceBank.render (settings, controls, mixLeft.data(), mixRight.data(), voiceSamples, voiceRate);
 }
 

@@ -32,17 +32,26 @@ struct StereoSample
 // group of lanes at once (the engine's voice bank); constants enter the selects as
 // F {} + c so both forms read the same.
 
-// Whether any lane of a vector compare is set.
+// Whether any lane of a vector compare is set. Eight lanes fold into four in registers
+// first: going through memory would stall on reading halves of a wide store.
 template <typename Mask>
 inline bool anyLane (Mask mask) noexcept
 {
 #if defined(__SSE__)
-    __m128 halves[sizeof (Mask) / sizeof (__m128)];
-    __builtin_memcpy (halves, &mask, sizeof mask);
-    int bits = 0;
-    for (const __m128 half : halves)
-        bits |= _mm_movemask_ps (half);
-    return bits != 0;
+    if constexpr (sizeof (Mask) == 8 * sizeof (int32_t))
+    {
+        const auto folded = __builtin_shufflevector (mask, mask, 0, 1, 2, 3) | __builtin_shufflevector (mask, mask, 4, 5, 6, 7);
+        return _mm_movemask_ps (reinterpret_cast<__m128> (folded)) != 0;
+    }
+    else
+    {
+        __m128 halves[sizeof (Mask) / sizeof (__m128)];
+        __builtin_memcpy (halves, &mask, sizeof mask);
+        int bits = 0;
+        for (const __m128 half : halves)
+            bits |= _mm_movemask_ps (half);
+        return bits != 0;
+    }
 #else
     for (std::size_t l = 0; l < sizeof (Mask) / sizeof (mask[0]); ++l)
         if (mask[l] != 0)

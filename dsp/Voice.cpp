@@ -102,13 +102,13 @@ struct BankSink
         feed.width2[step * s] = w2;
     }
 
-    // Without noise the bank never reads the noise column.
-    // The amplitude envelope goes straight into the feed.
-    float* envelopeOut (float*) const noexcept { return feed.envelope; }
-    int envelopeStride() const noexcept { return feed.stride; }
+    // The bank has run both envelopes already.
+    void runEnvelopes (Envelope&, Envelope&, int) noexcept {}
+    float cutoffLevel (int step) const noexcept { return feed.filterLevel[step * feed.stride]; }
 
+    // Without noise the bank never reads the noise column.
     template <bool withNoise>
-    [[gnu::always_inline]] void sample (int i, float, float, float noise, float) noexcept
+    [[gnu::always_inline]] void sample (int i, float, float, float noise) noexcept
     {
         if constexpr (withNoise)
             feed.noise[i * feed.stride] = noise;
@@ -161,10 +161,25 @@ struct FilterSink
     float frameResonance = 0.0f;
     bool frameValid = false;
 
+    // Both envelopes run the whole chunk up front: a stage then pays its dispatch once.
+    float ampLevels[maxChunkVoiceSamples] {};
+    float cutoffLevels[maxChunkVoiceSamples] {};
+    float cutoffAtStart = 0.0f;
+
     [[gnu::always_inline]] void controlStep (int, float newG) noexcept { g = newG; }
 
-    float* envelopeOut (float* local) const noexcept { return local; }
-    static int envelopeStride() noexcept { return 1; }
+    void runEnvelopes (Envelope& amp, Envelope& cutoff, int n) noexcept
+    {
+        cutoffAtStart = cutoff.level;
+        cutoff.run (cutoffLevels, n);
+        amp.run (ampLevels, n);
+    }
+
+    // The filter envelope as it stood after the sample before the step.
+    float cutoffLevel (int step) const noexcept
+    {
+        return step == 0 ? cutoffAtStart : cutoffLevels[step * Voice::controlInterval - 1];
+    }
 
     [[gnu::always_inline]] void oscillators (UnisonOscillator& osc1, UnisonOscillator& osc2, int, const Pitch& pitch,
                                              float w1, float w2, const Sources& run, const EngineSettings& s, int,
@@ -186,8 +201,9 @@ struct FilterSink
     }
 
     template <bool withNoise>
-    [[gnu::always_inline]] void sample (int i, float left, float right, float noise, float envelope) noexcept
+    [[gnu::always_inline]] void sample (int i, float left, float right, float noise) noexcept
     {
+        const float envelope = ampLevels[i];
         if (first != nullptr)
             first->addBlock (wave1, width1, level1 + i, &left, &right, 1);
         if (second != nullptr)
@@ -303,16 +319,7 @@ template <typename Sink>
     LastResult hz2 { noteToHz };
     LastResult coefficientAt { [voiceRate] (float cutoff) noexcept { return prewarp (cutoff, voiceRate); } };
 
-    // Both envelopes run the whole chunk up front: a stage then pays its dispatch once.
-    // The filter envelope is read at each control step as it stood after the sample
-    // before.
-    float ampLocal[maxChunkVoiceSamples];
-    float* const ampLevels = sink.envelopeOut (ampLocal);
-    const int ampStride = sink.envelopeStride();
-    float cutoffLevels[maxChunkVoiceSamples];
-    const float cutoffAtStart = cutoffEnvelope.level;
-    cutoffEnvelope.run (cutoffLevels, n);
-    amp.run (ampLevels, n, ampStride);
+    sink.runEnvelopes (amp, cutoffEnvelope, n);
 
     for (int block = 0; block < n; block += controlInterval)
     {
@@ -324,7 +331,7 @@ template <typename Sink>
         const float f1 = hz1 (played + offset1);
         const float f2 = hz2 (played + offset2);
         const float subIncrement = f1 * 0.5f * inverseRate;
-        const float cutoffLevel = block == 0 ? cutoffAtStart : cutoffLevels[block - 1];
+        const float cutoffLevel = sink.cutoffLevel (block / controlInterval);
         sink.controlStep (block / controlInterval,
                           coefficientAt (cutoffNote[block] + cutoffOffset + s.filterEnvAmount * cutoffLevel
                                          + s.lfoToCutoff * lfoValue));
@@ -339,11 +346,10 @@ template <typename Sink>
 
         if (runNoise)
             for (int j = 0; j < blockLength; ++j)
-                sink.template sample<true> (block + j, left[j], right[j], noiseSample (random, noiseLevel[block + j]),
-                                            ampLevels[(block + j) * ampStride]);
+                sink.template sample<true> (block + j, left[j], right[j], noiseSample (random, noiseLevel[block + j]));
         else
             for (int j = 0; j < blockLength; ++j)
-                sink.template sample<false> (block + j, left[j], right[j], 0.0f, ampLevels[(block + j) * ampStride]);
+                sink.template sample<false> (block + j, left[j], right[j], 0.0f);
     }
     ampEnv = amp;
     filterEnv = cutoffEnvelope;

@@ -7,12 +7,13 @@
 //  - owns std::array<Voice, maxVoices>; at creation seeds voice k with
 //    `voices[k].rng = XorShift32::seeded (Voice::initialSeed (k))`; on reset assigns a
 //    fresh `Voice {}` and seeds it from the old startOrder instead;
-//  - per chunk, fills a ChunkControls for n = 2 x host samples and, for every voice in
-//    index order whose `active` is set, calls `renderSources` (with the chunk's
-//    VoiceChunkShape) into one slot of its VoiceBank, which then runs the oscillators,
-//    sub and filters of all those voices at once and adds them into the mix in the same
-//    order; `render` does everything for one voice on its own (a lone voice renders
-//    so) and is the reference the bank is tested against;
+//  - per chunk, fills a ChunkControls for n = 2 x host samples, gives every voice whose
+//    `active` is set a slot of its VoiceBank in index order, lets the bank step all
+//    their envelopes, calls each one's `renderSources` (with the chunk's
+//    VoiceChunkShape) and then lets the bank run the oscillators, sub and filters of
+//    all those voices at once and add them into the mix in the same order; `render`
+//    does everything for one voice on its own (a lone voice renders so) and is the
+//    reference the bank is tested against;
 //  - never starts or releases voices itself: NoteHandler does, through `start` and
 //    `release`.
 // A voice frees itself (active, gate and sustained false) at the end of the chunk in
@@ -95,10 +96,10 @@ struct Voice
                  int n, float voiceRate) noexcept;
 
     // The part of a chunk that stays voice by voice: control steps (pitch, LFO, filter
-    // coefficient, widths), noise and envelopes go to the feed (1 <= n <=
-    // maxChunkVoiceSamples) for a VoiceBank to finish with the oscillators, sub and
-    // filters. `shape` must be VoiceChunkShape::make of the same settings. Returns the
-    // note's fixed output gain.
+    // coefficient, widths) and noise go to the feed (1 <= n <= maxChunkVoiceSamples),
+    // where the bank has left the envelopes it stepped, for the bank to finish with the
+    // oscillators, sub and filters. `shape` must be VoiceChunkShape::make of the same
+    // settings. Returns the note's fixed output gain.
     float renderSources (const EngineSettings& settings, const VoiceChunkShape& shape, const ChunkControls& controls,
                          const VoiceFeed& feed, int n, float voiceRate) noexcept;
 

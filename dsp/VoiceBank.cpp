@@ -13,6 +13,7 @@
 #include "dsp/VoiceBank.h"
 
 #include "dsp/CpuDispatch.h"
+#include "dsp/LaneVector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,21 +29,9 @@ constexpr int rightColumn = maxVoices; // signal column of a slot's right channe
 using StepArray = float[maxSteps][maxVoices];
 using CopyArray = float[maxUnison][maxVoices];
 
-// One group of lanes as a GCC vector: a single AVX register, two SSE registers.
-using LaneVector = float __attribute__ ((vector_size (VoiceBank::laneBlock * sizeof (float))));
-constexpr int group = VoiceBank::laneBlock;
-
-[[gnu::always_inline]] inline LaneVector loadLanes (const float* p) noexcept
-{
-    LaneVector v;
-    __builtin_memcpy (&v, p, sizeof v);
-    return v;
-}
-
-[[gnu::always_inline]] inline void storeLanes (float* p, LaneVector v) noexcept
-{
-    __builtin_memcpy (p, &v, sizeof v);
-}
+using lanes::LaneVector;
+constexpr int group = lanes::group;
+static_assert (group == VoiceBank::laneBlock);
 
 // One unison oscillator of every slot, added into the signal. As UnisonOscillator's
 // addShape, lane by lane: copies summed in index order, then scaled by the level. A
@@ -58,15 +47,15 @@ template <typename Shape>
         LaneVector ph[maxUnison];
         LaneVector dt[maxUnison];
         for (int k = 0; k < count; ++k)
-            ph[k] = loadLanes (phase[k] + base);
+            ph[k] = lanes::load (phase[k] + base);
         for (int i = 0; i < n; ++i)
         {
             const int step = i / controlInterval;
-            const LaneVector w = loadLanes (width[step] + base);
+            const LaneVector w = lanes::load (width[step] + base);
             if (i % controlInterval == 0)
             {
                 // As UnisonOscillator::setFrequency.
-                const LaneVector f = loadLanes (frequency[step] + base);
+                const LaneVector f = lanes::load (frequency[step] + base);
                 for (int k = 0; k < count; ++k)
                 {
                     const LaneVector wanted = layout.ratio[static_cast<std::size_t> (k)] * f * inverseRate;
@@ -84,11 +73,11 @@ template <typename Shape>
                 sumRight += y * layout.gainRight[static_cast<std::size_t> (k)];
             }
             float* x = bank.signal[i] + base;
-            storeLanes (x, loadLanes (x) + sumLeft * level[i]);
-            storeLanes (x + rightColumn, loadLanes (x + rightColumn) + sumRight * level[i]);
+            lanes::store (x, lanes::load (x) + sumLeft * level[i]);
+            lanes::store (x + rightColumn, lanes::load (x + rightColumn) + sumRight * level[i]);
         }
         for (int k = 0; k < count; ++k)
-            storeLanes (phase[k] + base, ph[k]);
+            lanes::store (phase[k] + base, ph[k]);
     }
 }
 
@@ -216,8 +205,8 @@ struct LaneFilterMemory
                 for (int l = used; l < group; ++l)
                     for (int m = 0; m < 6; ++m)
                         memory[m][l] = 0.0f;
-                channel[g][side] = { loadLanes (memory[0]), loadLanes (memory[1]), loadLanes (memory[2]),
-                                     loadLanes (memory[3]), loadLanes (memory[4]), loadLanes (memory[5]) };
+                channel[g][side] = { lanes::load (memory[0]), lanes::load (memory[1]), lanes::load (memory[2]),
+                                     lanes::load (memory[3]), lanes::load (memory[4]), lanes::load (memory[5]) };
             }
     }
 
@@ -230,7 +219,7 @@ struct LaneFilterMemory
                 const LaneFilterState& c = channel[g][side];
                 const LaneVector values[6] { c.ic1, c.ic2, c.s1, c.s2, c.s3, c.s4 };
                 for (int m = 0; m < 6; ++m)
-                    storeLanes (memory[m], values[m]);
+                    lanes::store (memory[m], values[m]);
                 const int first = base + g * group;
                 const int used = std::clamp (bank.slotCount - first, 0, group);
                 for (int l = 0; l < used; ++l)
@@ -256,23 +245,23 @@ template <typename Lanes, int Groups>
     state.load (bank, base);
     LaneVector amplitude[Groups];
     for (int g = 0; g < Groups; ++g)
-        amplitude[g] = loadLanes (bank.amplitude + base + g * group);
+        amplitude[g] = lanes::load (bank.amplitude + base + g * group);
     Lanes filter[Groups];
     for (int i = 0; i < n; ++i)
     {
         if (i % controlInterval == 0 || resonance[i] != resonance[i - 1] || driveGain[i] != driveGain[i - 1])
             for (int g = 0; g < Groups; ++g)
-                filter[g].configure (loadLanes (bank.coefficient[i / controlInterval] + base + g * group), resonance[i],
+                filter[g].configure (lanes::load (bank.coefficient[i / controlInterval] + base + g * group), resonance[i],
                                      driveGain[i]);
         for (int g = 0; g < Groups; ++g)
         {
             const int at = base + g * group;
             float* x = bank.signal[i] + at;
-            const LaneVector m = loadLanes (bank.mono[i] + at);
-            const LaneVector e = loadLanes (bank.envelope[i] + at);
+            const LaneVector m = lanes::load (bank.mono[i] + at);
+            const LaneVector e = lanes::load (bank.envelope[i] + at);
             LaneFilterState* channel = state.channel[g];
-            storeLanes (x, filter[g].process (channel[0], loadLanes (x) + m) * amplitude[g] * e);
-            storeLanes (x + rightColumn, filter[g].process (channel[1], loadLanes (x + rightColumn) + m) * amplitude[g] * e);
+            lanes::store (x, filter[g].process (channel[0], lanes::load (x) + m) * amplitude[g] * e);
+            lanes::store (x + rightColumn, filter[g].process (channel[1], lanes::load (x + rightColumn) + m) * amplitude[g] * e);
         }
     }
     state.store (bank, base);

@@ -17,9 +17,9 @@ namespace nimbra::dsp
 // filters' long serial chains overlap. Every lane does the same float operations in
 // the same order as Voice::render, so the result matches rendering voice by voice.
 //
-// Per chunk: clear; for each active voice in voice order, Voice::renderSources into
-// nextFeed() and then assign; then render, which adds the voices into the mix in slot
-// order.
+// Per chunk: clear; add each active voice in voice order; runEnvelopes; for each slot s,
+// amplitude[s] = Voice::renderSources into feed (s); then render, which adds the voices
+// into the mix in slot order.
 struct VoiceBank
 {
     static constexpr int laneBlock = 8; // lanes run in whole groups of this many
@@ -28,6 +28,7 @@ struct VoiceBank
     // Filled by the voices' own pass: one column (slot) per voice, see VoiceFeed.
     alignas (64) float mono[maxChunkVoiceSamples][maxVoices] {}; // noise, then sub plus noise
     alignas (64) float envelope[maxChunkVoiceSamples][maxVoices] {};
+    alignas (64) float filterLevel[maxSteps][maxVoices] {}; // filter envelope as each control step starts
     alignas (64) float coefficient[maxSteps][maxVoices] {};
     alignas (64) float width1[maxSteps][maxVoices] {};
     alignas (64) float width2[maxSteps][maxVoices] {};
@@ -46,21 +47,25 @@ struct VoiceBank
 
     void clear() noexcept { slotCount = 0; }
 
-    // Where the voice in the next free slot writes its chunk.
-    VoiceFeed nextFeed() noexcept
+    // Takes the next free slot for a sounding voice.
+    void add (Voice& voice) noexcept
     {
-        const int s = slotCount;
-        return { &mono[0][s], &envelope[0][s], &coefficient[0][s], &width1[0][s], &width2[0][s],
-                 &frequency1[0][s], &frequency2[0][s], &subIncrement[0][s], maxVoices };
+        if (slotCount < maxVoices)
+            slots[slotCount++] = &voice;
     }
 
-    // Takes the next free slot for a voice that has just filled nextFeed().
-    void assign (Voice& voice, float voiceAmplitude) noexcept
+    // Where the voice in slot s reads its envelopes and writes its chunk.
+    VoiceFeed feed (int s) noexcept
     {
-        slots[slotCount] = &voice;
-        amplitude[slotCount] = voiceAmplitude;
-        ++slotCount;
+        return { &mono[0][s], &envelope[0][s], &filterLevel[0][s], &coefficient[0][s], &width1[0][s],
+                 &width2[0][s], &frequency1[0][s], &frequency2[0][s], &subIncrement[0][s], maxVoices };
     }
+
+    // Steps both envelopes of every slot through n samples, all side by side, with the
+    // chunk's envelope shapes: the amplitude into `envelope`, the filter envelope's level
+    // at each control step into `filterLevel`. Leaves each voice's envelopes where
+    // Envelope::run would.
+    void runEnvelopes (const VoiceChunkShape& shape, int n) noexcept;
 
     // Renders n samples of every slot with the chunk's settings and per-sample controls
     // and adds them into the mix in slot order.

@@ -2,8 +2,9 @@
 
 namespace nimbra::dsp
 {
-// Where a voice's control and envelope pass leaves one chunk for the engine's voice
-// bank, which then runs the unison oscillators and the filters of all voices at once.
+// Where a voice's control pass finds its envelopes and leaves one chunk for the
+// engine's voice bank, which runs the envelopes, the unison oscillators and the filters
+// of all voices at once.
 // One voice's slot is a column of the bank's arrays: with s = stride, sample i of a
 // per-sample stream sits at ptr[i * s] and control step c of a per-step stream at
 // ptr[c * s].
@@ -11,6 +12,7 @@ struct VoiceFeed
 {
     float* noise = nullptr;       // per sample: the noise source, added to both channels
     float* envelope = nullptr;    // per sample: amplitude envelope after this sample's step
+    float* filterLevel = nullptr; // per step: filter envelope before the step's first sample
     float* coefficient = nullptr; // per step: prewarped filter coefficient
     float* width1 = nullptr;      // per step: pulse widths, limited to 0.05..0.95
     float* width2 = nullptr;

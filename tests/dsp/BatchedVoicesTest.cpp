@@ -44,8 +44,8 @@ int activeVoices (const SynthEngine& engine)
 }
 
 // Overlapping notes with short envelopes (voices start, steal and end inside chunks),
-// pitch bend and mod wheel, and from the middle on resonance, drive, filter type and
-// unison moving between blocks.
+// pitch bend and mod wheel, and from the middle on resonance, drive, filter type,
+// unison and both sustain levels moving between blocks.
 Passage renderPassage (const Case& c, bool batched)
 {
     EngineSettings s;
@@ -62,7 +62,8 @@ Passage renderPassage (const Case& c, bool batched)
     s.lfoToWidth = 0.2f;
     s.lfoToPitch = 0.3f;
     s.glide = c.glide;
-    s.ampDecay = 0.1f;
+    s.ampDecay = 0.006f; // notes reach their sustain, which moves in the second half
+    s.filterDecay = 0.008f;
     s.ampSustain = 0.5f;
     s.ampRelease = 0.04f;
 
@@ -83,6 +84,8 @@ Passage renderPassage (const Case& c, bool batched)
             t.drive = 2.0f * static_cast<float> (block % 13);
             t.filterType = block % 12 < 6 ? c.filterType : (c.filterType + 1) % 4;
             t.osc1.unison = 1 + block % 8;
+            t.ampSustain = 0.3f + 0.05f * static_cast<float> (block % 9);
+            t.filterSustain = 0.1f * static_cast<float> (block % 5);
         }
 
         std::vector<std::array<uint8_t, 3>> bytes;

@@ -1,0 +1,162 @@
+// Lane selects become vector blends only when float compares may be assumed not to
+// trap; no contraction into fused multiply-adds keeps both CPU versions equal.
+#if defined(__GNUC__) && ! defined(__clang__)
+    #pragma GCC optimize("no-trapping-math", "fp-contract=off")
+    #pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+#include "dsp/VoiceBank.h"
+
+#include "dsp/CpuDispatch.h"
+#include "dsp/LaneVector.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace nimbra::dsp
+{
+namespace
+{
+using lanes::LaneVector;
+using LaneMask = int32_t __attribute__ ((vector_size (lanes::group * sizeof (int32_t))));
+constexpr int group = lanes::group;
+constexpr int controlInterval = Voice::controlInterval;
+
+// A directed end no level reaches: sustaining and holding lanes never hand over.
+constexpr float unreachable = std::numeric_limits<float>::infinity();
+
+// The envelopes of `Groups` lane groups: the amplitude envelopes of all slots, then
+// their filter envelopes. Each lane steps its envelope's current stage; a lane whose
+// segment ends hands over to the next stage (rare, so done lane by lane).
+template <int Groups>
+struct EnvelopeLanes
+{
+    Envelope* envelope[Groups * group] {}; // null for spare lanes
+    float sustain[Groups] {};
+
+    // Per lane: the segment's coefficients, its direction (+1 rising, -1 falling) and
+    // end times the direction, so one compare finds the lanes that got there.
+    LaneVector coef[Groups] {}, add[Groups] {}, direction[Groups] {}, directedEnd[Groups] {};
+    LaneMask sustaining[Groups] {}, holding[Groups] {};
+    bool anyStill = false; // some lane sustains or holds
+
+    void setLane (int lane) noexcept
+    {
+        const int g = lane / group;
+        const int l = lane % group;
+        const Envelope* e = envelope[lane];
+        const Envelope::Segment s = e != nullptr ? e->segment() : Envelope::Segment { 1.0f, 0.0f, 0.0f, false, EnvStage::Idle };
+        const bool exponential = e != nullptr && e->exponential();
+        const float sign = s.rising ? 1.0f : -1.0f;
+        coef[g][l] = s.coef;
+        add[g][l] = s.add;
+        direction[g][l] = exponential ? sign : 1.0f;
+        directedEnd[g][l] = exponential ? sign * s.end : unreachable;
+        sustaining[g][l] = e != nullptr && e->stage == EnvStage::Sustain ? -1 : 0;
+        holding[g][l] = exponential || sustaining[g][l] != 0 ? 0 : -1;
+    }
+
+    // After lanes were set.
+    void refreshStill() noexcept
+    {
+        anyStill = false;
+        for (int k = 0; k < Groups; ++k)
+            anyStill = anyStill || anyLane (sustaining[k] | holding[k]);
+    }
+
+    // As Envelope::run, one sample of group g from level `now`.
+    [[gnu::always_inline]] LaneVector step (int g, LaneVector now) noexcept
+    {
+        LaneVector next = now * coef[g] + add[g];
+        if (anyStill)
+        {
+            next = sustaining[g] ? Envelope::sustainStep (now, sustain[g]) : next;
+            next = holding[g] ? now : next;
+        }
+        // Multiplying by +-1 is exact: next * direction >= directedEnd is next >= end
+        // rising and next <= end falling.
+        const LaneMask reached = next * direction[g] >= directedEnd[g];
+        if (anyLane (reached)) [[unlikely]]
+            handOver (g, reached, next);
+        return next;
+    }
+
+    // Lanes whose segment ended hold its end and start the next stage. Out of line and
+    // built once for both CPU versions, so the vectors cross by reference: their
+    // by-value passing differs between the two.
+    [[gnu::noinline]] void handOver (int g, const LaneMask& reached, LaneVector& next) noexcept
+    {
+        for (int l = 0; l < group; ++l)
+            if (reached[l] != 0)
+            {
+                const int lane = g * group + l;
+                const Envelope::Segment s = envelope[lane]->segment();
+                next[l] = s.end;
+                envelope[lane]->stage = s.next;
+                setLane (lane);
+            }
+        refreshStill();
+    }
+};
+
+template <int Groups>
+[[gnu::always_inline]] inline void runEnvelopeLanes (VoiceBank& bank, const VoiceChunkShape& shape, int n) noexcept
+{
+    constexpr int ampGroups = Groups / 2;
+    constexpr int voiceLanes = ampGroups * group;
+    EnvelopeLanes<Groups> env;
+    for (int g = 0; g < Groups; ++g)
+        env.sustain[g] = g < ampGroups ? shape.amp.sustain : shape.filter.sustain;
+    for (int s = 0; s < bank.slotCount; ++s)
+    {
+        Voice& voice = *bank.slots[s];
+        voice.ampEnv.copyShape (shape.amp);
+        voice.filterEnv.copyShape (shape.filter);
+        env.envelope[s] = &voice.ampEnv;
+        env.envelope[voiceLanes + s] = &voice.filterEnv;
+    }
+    alignas (32) float start[Groups * group] {};
+    for (int lane = 0; lane < Groups * group; ++lane)
+    {
+        start[lane] = env.envelope[lane] != nullptr ? env.envelope[lane]->level : 0.0f;
+        env.setLane (lane);
+    }
+    env.refreshStill();
+    // The levels stay in registers for the chunk.
+    LaneVector level[Groups];
+    for (int g = 0; g < Groups; ++g)
+        level[g] = lanes::load (start + g * group);
+
+    for (int g = ampGroups; g < Groups; ++g)
+        lanes::store (bank.filterLevel[0] + (g - ampGroups) * group, level[g]);
+    for (int i = 0; i < n; ++i)
+    {
+        for (int g = 0; g < Groups; ++g)
+            level[g] = env.step (g, level[g]);
+        for (int g = 0; g < ampGroups; ++g)
+            lanes::store (bank.envelope[i] + g * group, level[g]);
+        const int step = (i + 1) / controlInterval;
+        if ((i + 1) % controlInterval == 0 && step < VoiceBank::maxSteps)
+            for (int g = ampGroups; g < Groups; ++g)
+                lanes::store (bank.filterLevel[step] + (g - ampGroups) * group, level[g]);
+    }
+
+    for (int g = 0; g < Groups; ++g)
+        lanes::store (start + g * group, level[g]);
+    for (int lane = 0; lane < Groups * group; ++lane)
+        if (env.envelope[lane] != nullptr)
+            env.envelope[lane]->level = start[lane];
+}
+} // namespace
+
+NIMBRA_HOT_CLONES void VoiceBank::runEnvelopes (const VoiceChunkShape& shape, int n) noexcept
+{
+    n = std::min (n, maxChunkVoiceSamples);
+    if (slotCount <= 0 || n <= 0)
+        return;
+    if (slotCount <= group)
+        runEnvelopeLanes<2> (*this, shape, n);
+    else
+        runEnvelopeLanes<4> (*this, shape, n);
+}
+} // namespace nimbra::dsp
