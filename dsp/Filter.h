@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/NoteToHz.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -92,9 +94,18 @@ inline F ladderStep (F& s1, F& s2, F& s3, F& s4, const LadderCoefficients<C>& f,
     return stage (s4, y3);
 }
 
-// Prewarped integrator gain for a cutoff given as a MIDI note, at the voice rate.
-// Limited to 10 Hz below and 0.45 fs_os above, where tan is still well-behaved.
-float prewarp (float cutoffNote, float voiceRate) noexcept;
+// Prewarped integrator gain for a cutoff given as a MIDI note, at the voice rate, for a
+// float or a GCC vector of lanes. Limited to 10 Hz below (also for NaN) and 0.45 fs_os
+// above, where tan is still well-behaved.
+template <typename F>
+[[gnu::always_inline]] inline F prewarp (F cutoffNote, float voiceRate) noexcept
+{
+    const F hz = noteToHz (cutoffNote);
+    const float highest = 0.45f * voiceRate;
+    const F limited = hz < highest ? hz : F {} + highest;
+    const F theta = hz >= 10.0f ? 3.1415927f * limited / voiceRate : F {} + 31.415928f / voiceRate;
+    return tanApprox (theta);
+}
 
 // The state-variable filter's coefficients: a1..a3 from the voice's g (a float or a
 // GCC vector of lanes), the damping k and the drive shared.

@@ -7,6 +7,8 @@
 
 #include "dsp/Reverb.h"
 
+#include "dsp/LaneVector.h"
+
 #include "dsp/CpuDispatch.h"
 
 #include <algorithm>
@@ -22,22 +24,10 @@ constexpr std::array<float, Reverb::numLines> baseLengthsMs { 31.3f, 37.9f, 41.5
 constexpr float largestSize = 2.0f;
 
 // The eight lines of one sample: one AVX register, two SSE registers.
-using LineVector = float __attribute__ ((vector_size (Reverb::numLines * sizeof (float))));
-using LineIndex = int32_t __attribute__ ((vector_size (Reverb::numLines * sizeof (int32_t))));
+using LineVector = lanes::LaneVector;
+static_assert (lanes::group == Reverb::numLines);
 constexpr int blockSize = Reverb::numLines;
 using LineMajor = float[Reverb::numLines][Reverb::maxSpan];
-
-[[gnu::always_inline]] inline LineVector loadLines (const float* p) noexcept
-{
-    LineVector v;
-    __builtin_memcpy (&v, p, sizeof v);
-    return v;
-}
-
-[[gnu::always_inline]] inline void storeLines (float* p, LineVector v) noexcept
-{
-    __builtin_memcpy (p, &v, sizeof v);
-}
 
 // 8 x 8 transpose in three rounds of two-source shuffles: row k becomes column k.
 [[gnu::always_inline]] inline void transpose (LineVector (&r)[blockSize]) noexcept
@@ -45,20 +35,20 @@ using LineMajor = float[Reverb::numLines][Reverb::maxSpan];
     LineVector t[blockSize], u[blockSize];
     for (int k = 0; k < blockSize; k += 2)
     {
-        t[k] = __builtin_shuffle (r[k], r[k + 1], LineIndex { 0, 8, 1, 9, 4, 12, 5, 13 });
-        t[k + 1] = __builtin_shuffle (r[k], r[k + 1], LineIndex { 2, 10, 3, 11, 6, 14, 7, 15 });
+        t[k] = __builtin_shufflevector (r[k], r[k + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+        t[k + 1] = __builtin_shufflevector (r[k], r[k + 1], 2, 10, 3, 11, 6, 14, 7, 15);
     }
     for (int k = 0; k < blockSize; k += 4)
     {
-        u[k] = __builtin_shuffle (t[k], t[k + 2], LineIndex { 0, 1, 8, 9, 4, 5, 12, 13 });
-        u[k + 1] = __builtin_shuffle (t[k], t[k + 2], LineIndex { 2, 3, 10, 11, 6, 7, 14, 15 });
-        u[k + 2] = __builtin_shuffle (t[k + 1], t[k + 3], LineIndex { 0, 1, 8, 9, 4, 5, 12, 13 });
-        u[k + 3] = __builtin_shuffle (t[k + 1], t[k + 3], LineIndex { 2, 3, 10, 11, 6, 7, 14, 15 });
+        u[k] = __builtin_shufflevector (t[k], t[k + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+        u[k + 1] = __builtin_shufflevector (t[k], t[k + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        u[k + 2] = __builtin_shufflevector (t[k + 1], t[k + 3], 0, 1, 8, 9, 4, 5, 12, 13);
+        u[k + 3] = __builtin_shufflevector (t[k + 1], t[k + 3], 2, 3, 10, 11, 6, 7, 14, 15);
     }
     for (int k = 0; k < blockSize / 2; ++k)
     {
-        r[k] = __builtin_shuffle (u[k], u[k + 4], LineIndex { 0, 1, 2, 3, 8, 9, 10, 11 });
-        r[k + 4] = __builtin_shuffle (u[k], u[k + 4], LineIndex { 4, 5, 6, 7, 12, 13, 14, 15 });
+        r[k] = __builtin_shufflevector (u[k], u[k + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        r[k + 4] = __builtin_shufflevector (u[k], u[k + 4], 4, 5, 6, 7, 12, 13, 14, 15);
     }
 }
 
@@ -67,7 +57,7 @@ using LineMajor = float[Reverb::numLines][Reverb::maxSpan];
 {
     LineVector block[blockSize];
     for (int k = 0; k < blockSize; ++k)
-        block[k] = loadLines (byLine[k] + from);
+        block[k] = lanes::load (byLine[k] + from);
     transpose (block);
     for (int j = 0; j < blockSize; ++j)
         bySample[j] = block[j];
@@ -80,7 +70,7 @@ using LineMajor = float[Reverb::numLines][Reverb::maxSpan];
         block[j] = bySample[j];
     transpose (block);
     for (int k = 0; k < blockSize; ++k)
-        storeLines (byLine[k] + from, block[k]);
+        lanes::store (byLine[k] + from, block[k]);
 }
 
 std::ptrdiff_t diffuserDelay (float ms, float sampleRateHz)
@@ -172,7 +162,7 @@ NIMBRA_HOT_CLONES void Reverb::processSpan (float* left, float* right, const flo
     LineVector bySample[maxSpan];
     for (int i = 0; i < padded; i += blockSize)
         transposeBlock (outputs, i, bySample + i);
-    LineVector state = loadLines (damp.data());
+    LineVector state = lanes::load (damp.data());
     const float coef = dampCoef;
     constexpr float tiny = 1.0e-15f; // as flushTiny
     for (int i = 0; i < n; ++i)
@@ -181,7 +171,7 @@ NIMBRA_HOT_CLONES void Reverb::processSpan (float* left, float* right, const flo
         state = (state < tiny && state > -tiny) ? LineVector {} : state;
         bySample[i] = state;
     }
-    storeLines (damp.data(), state);
+    lanes::store (damp.data(), state);
     for (int i = 0; i < padded; i += blockSize)
         transposeBack (bySample + i, outputs, i);
 

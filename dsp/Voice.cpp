@@ -19,11 +19,6 @@ namespace nimbra::dsp
 {
 namespace
 {
-float noteToHz (float semitones) noexcept
-{
-    return 440.0f * std::exp2 ((semitones - 69.0f) * 0.0833333358f);
-}
-
 float transposition (const OscSettings& osc) noexcept
 {
     return 12.0f * static_cast<float> (osc.octave) + static_cast<float> (osc.semitone) + 0.01f * osc.fine;
@@ -45,14 +40,13 @@ constexpr float maxWidth = 0.95f;
 
 // Remembers the last argument and result of a costly function of one float. Held notes
 // ask for the same pitch, and settled envelopes for the same cutoff, step after step.
-template <typename Function>
 struct LastResult
 {
-    Function function;
     float argument = std::numeric_limits<float>::quiet_NaN();
     float result = 0.0f;
 
-    float operator() (float x) noexcept
+    template <typename Function>
+    float operator() (float x, Function function) noexcept
     {
         if (! (x == argument))
         {
@@ -63,14 +57,11 @@ struct LastResult
     }
 };
 
-template <typename Function>
-LastResult (Function) -> LastResult<Function>;
-
-// The oscillators' frequencies at one control step, in Hz, 1 / fs_os and the sub's
-// phase step in cycles.
+// The oscillators' pitches at one control step, in semitones on the MIDI scale with
+// their transpositions, and 1 / fs_os.
 struct Pitch
 {
-    float f1, f2, inverseRate, subIncrement;
+    float note1, note2, inverseRate;
 };
 
 // The oscillators' part of one control step.
@@ -88,16 +79,19 @@ struct BankSink
 {
     const VoiceFeed& feed;
 
-    [[gnu::always_inline]] void controlStep (int step, float g) noexcept { feed.coefficient[step * feed.stride] = g; }
+    // The bank turns the notes into filter coefficients, frequencies and the copies'
+    // increments for all voices at once.
+    [[gnu::always_inline]] void controlStep (int step, float cutoffNote) noexcept
+    {
+        feed.cutoffNote[step * feed.stride] = cutoffNote;
+    }
 
     [[gnu::always_inline]] void oscillators (UnisonOscillator&, UnisonOscillator&, int step, const Pitch& pitch, float w1,
                                              float w2, const Sources&, const EngineSettings&, int, float*, float*) noexcept
     {
-        // The bank turns the frequencies into the copies' increments for all voices at once.
         const int s = feed.stride;
-        feed.frequency1[step * s] = pitch.f1;
-        feed.frequency2[step * s] = pitch.f2;
-        feed.subIncrement[step * s] = pitch.subIncrement;
+        feed.pitch1[step * s] = pitch.note1;
+        feed.pitch2[step * s] = pitch.note2;
         feed.width1[step * s] = w1;
         feed.width2[step * s] = w2;
     }
@@ -166,7 +160,14 @@ struct FilterSink
     float cutoffLevels[maxChunkVoiceSamples] {};
     float cutoffAtStart = 0.0f;
 
-    [[gnu::always_inline]] void controlStep (int, float newG) noexcept { g = newG; }
+    float voiceRate = 96000.0f;
+    LastResult hz1 {}, hz2 {}, coefficient {};
+
+    [[gnu::always_inline]] void controlStep (int, float cutoffNote) noexcept
+    {
+        const float rate = voiceRate;
+        g = coefficient (cutoffNote, [rate] (float note) noexcept { return prewarp (note, rate); });
+    }
 
     void runEnvelopes (Envelope& amp, Envelope& cutoff, int n) noexcept
     {
@@ -185,9 +186,10 @@ struct FilterSink
                                              float w1, float w2, const Sources& run, const EngineSettings& s, int,
                                              float*, float*) noexcept
     {
-        osc1.setFrequency (pitch.f1, pitch.inverseRate);
-        osc2.setFrequency (pitch.f2, pitch.inverseRate);
-        subIncrement = pitch.subIncrement;
+        const float f1 = hz1 (pitch.note1, noteToHz<float>);
+        osc1.setFrequency (f1, pitch.inverseRate);
+        osc2.setFrequency (hz2 (pitch.note2, noteToHz<float>), pitch.inverseRate);
+        subIncrement = f1 * 0.5f * pitch.inverseRate;
         // Rendered sample by sample in `sample`, next to the filters, so the oscillators'
         // work fills the filters' waits.
         first = run.osc1 ? &osc1 : nullptr;
@@ -315,10 +317,6 @@ template <typename Sink>
     Envelope cutoffEnvelope = filterEnv;
     XorShift32 random = rng;
 
-    LastResult hz1 { noteToHz };
-    LastResult hz2 { noteToHz };
-    LastResult coefficientAt { [voiceRate] (float cutoff) noexcept { return prewarp (cutoff, voiceRate); } };
-
     sink.runEnvelopes (amp, cutoffEnvelope, n);
 
     for (int block = 0; block < n; block += controlInterval)
@@ -328,20 +326,16 @@ template <typename Sink>
         const float lfoValue = s.lfoRetrigger ? lfo.advanceControl (s.lfoWave, s.lfoRate, voiceRate, random)
                                               : engineLfo[block];
         const float played = pitch + bend[block] + (0.5f * modWheel[block] + s.lfoToPitch) * lfoValue;
-        const float f1 = hz1 (played + offset1);
-        const float f2 = hz2 (played + offset2);
-        const float subIncrement = f1 * 0.5f * inverseRate;
         const float cutoffLevel = sink.cutoffLevel (block / controlInterval);
         sink.controlStep (block / controlInterval,
-                          coefficientAt (cutoffNote[block] + cutoffOffset + s.filterEnvAmount * cutoffLevel
-                                         + s.lfoToCutoff * lfoValue));
+                          cutoffNote[block] + cutoffOffset + s.filterEnvAmount * cutoffLevel + s.lfoToCutoff * lfoValue);
         const float w1 = std::clamp (width1[block] + s.lfoToWidth * lfoValue, minWidth, maxWidth);
         const float w2 = std::clamp (width2[block] + s.lfoToWidth * lfoValue, minWidth, maxWidth);
 
         const int blockLength = std::min (controlInterval, n - block);
         float left[controlInterval] {};
         float right[controlInterval] {};
-        sink.oscillators (osc1, osc2, block / controlInterval, Pitch { f1, f2, inverseRate, subIncrement }, w1, w2,
+        sink.oscillators (osc1, osc2, block / controlInterval, Pitch { played + offset1, played + offset2, inverseRate }, w1, w2,
                           Sources { runOsc1, runOsc2, level1, level2, blockLength }, s, block, left, right);
 
         if (runNoise)
@@ -380,6 +374,7 @@ NIMBRA_HOT_CLONES void Voice::render (const EngineSettings& s, const ChunkContro
                       mixLeft,
                       mixRight,
                       amplitudeFor (s) };
+    sink.voiceRate = voiceRate;
     renderChunk (s, VoiceChunkShape::make (s, voiceRate), controls, n, voiceRate, sink);
     sub = sink.sub;
     filterLeft = sink.filter.channel (0);

@@ -325,6 +325,17 @@ NIMBRA_HOT_CLONES void VoiceBank::render (const EngineSettings& settings, const 
     const int lanes = (used + laneBlock - 1) / laneBlock * laneBlock;
     const int steps = (n + controlInterval - 1) / controlInterval;
 
+    // Notes to coefficients and frequencies, as Voice::render does one voice at a time.
+    for (int step = 0; step < steps; ++step)
+        for (int base = 0; base < lanes; base += group)
+        {
+            const LaneVector f1 = noteToHz (lanes::load (pitch1[step] + base));
+            lanes::store (frequency1[step] + base, f1);
+            lanes::store (frequency2[step] + base, noteToHz (lanes::load (pitch2[step] + base)));
+            lanes::store (subIncrement[step] + base, f1 * 0.5f * inverseRate);
+            lanes::store (coefficient[step] + base, prewarp (lanes::load (cutoffNote[step] + base), voiceRate));
+        }
+
     // The spare lanes of the last group run on quiet, finite values.
     for (int l = used; l < lanes; ++l)
     {

@@ -29,17 +29,22 @@ struct VoiceBank
     alignas (64) float mono[maxChunkVoiceSamples][maxVoices] {}; // noise, then sub plus noise
     alignas (64) float envelope[maxChunkVoiceSamples][maxVoices] {};
     alignas (64) float filterLevel[maxSteps][maxVoices] {}; // filter envelope as each control step starts
-    alignas (64) float coefficient[maxSteps][maxVoices] {};
+    alignas (64) float cutoffNote[maxSteps][maxVoices] {};
     alignas (64) float width1[maxSteps][maxVoices] {};
     alignas (64) float width2[maxSteps][maxVoices] {};
-    alignas (64) float frequency1[maxSteps][maxVoices] {};
-    alignas (64) float frequency2[maxSteps][maxVoices] {};
-    alignas (64) float subIncrement[maxSteps][maxVoices] {};
+    alignas (64) float pitch1[maxSteps][maxVoices] {};
+    alignas (64) float pitch2[maxSteps][maxVoices] {};
     alignas (64) float amplitude[maxVoices] {};
 
     // Working memory of render: the voices' stereo signal, left channels in columns
     // 0..15 and right channels in 16..31, and one oscillator's phases.
     alignas (64) float signal[maxChunkVoiceSamples][2 * maxVoices] {};
+    // What the notes come to, for all lanes at once: filter coefficients, oscillator
+    // frequencies in Hz and the sub's phase step in cycles per sample.
+    alignas (64) float coefficient[maxSteps][maxVoices] {};
+    alignas (64) float frequency1[maxSteps][maxVoices] {};
+    alignas (64) float frequency2[maxSteps][maxVoices] {};
+    alignas (64) float subIncrement[maxSteps][maxVoices] {};
     alignas (64) float phase[maxUnison][maxVoices] {};
 
     Voice* slots[maxVoices] {};
@@ -57,8 +62,8 @@ struct VoiceBank
     // Where the voice in slot s reads its envelopes and writes its chunk.
     VoiceFeed feed (int s) noexcept
     {
-        return { &mono[0][s], &envelope[0][s], &filterLevel[0][s], &coefficient[0][s], &width1[0][s],
-                 &width2[0][s], &frequency1[0][s], &frequency2[0][s], &subIncrement[0][s], maxVoices };
+        return { &mono[0][s], &envelope[0][s], &filterLevel[0][s], &cutoffNote[0][s], &width1[0][s],
+                 &width2[0][s], &pitch1[0][s], &pitch2[0][s], maxVoices };
     }
 
     // Steps both envelopes of every slot through n samples, all side by side, with the

@@ -13,12 +13,11 @@ struct VoiceFeed
     float* noise = nullptr;       // per sample: the noise source, added to both channels
     float* envelope = nullptr;    // per sample: amplitude envelope after this sample's step
     float* filterLevel = nullptr; // per step: filter envelope before the step's first sample
-    float* coefficient = nullptr; // per step: prewarped filter coefficient
+    float* cutoffNote = nullptr;  // per step: filter cutoff as a MIDI note
     float* width1 = nullptr;      // per step: pulse widths, limited to 0.05..0.95
     float* width2 = nullptr;
-    float* frequency1 = nullptr;  // per step: oscillator frequencies in Hz, before unison
-    float* frequency2 = nullptr;
-    float* subIncrement = nullptr; // per step: the sub's phase step, cycles per sample
+    float* pitch1 = nullptr;      // per step: oscillator pitches as MIDI notes, before unison
+    float* pitch2 = nullptr;
     int stride = 1;
 };
 } // namespace nimbra::dsp

@@ -40,6 +40,17 @@ EngineSettings heaviestPatch()
     return s;
 }
 
+// The same with the LFO on pitch, cutoff and pulse width: every voice's pitches and
+// filter coefficient then move at every control step.
+EngineSettings modulatedHeaviestPatch()
+{
+    EngineSettings s = heaviestPatch();
+    s.lfoToPitch = 0.1f;
+    s.lfoToCutoff = 12.0f;
+    s.lfoToWidth = 0.2f;
+    return s;
+}
+
 // Held notes rendered in host blocks; reports audio seconds per CPU second.
 void renderHeldNotes (benchmark::State& state, const EngineSettings& settings, int noteCount)
 {
@@ -73,6 +84,7 @@ void renderHeldNotes (benchmark::State& state, const EngineSettings& settings, i
 void defaultSoundOneNote (benchmark::State& state) { renderHeldNotes (state, EngineSettings {}, 1); }
 void defaultSoundSixteenNotes (benchmark::State& state) { renderHeldNotes (state, EngineSettings {}, 16); }
 void heaviestPatchSixteenNotes (benchmark::State& state) { renderHeldNotes (state, heaviestPatch(), 16); }
+void modulatedHeaviestPatchSixteenNotes (benchmark::State& state) { renderHeldNotes (state, modulatedHeaviestPatch(), 16); }
 
 // Baseline: no voice sounding, so only smoothing, decimation and the effects run.
 void effectsOnly (benchmark::State& state) { renderHeldNotes (state, heaviestPatch(), 0); }
@@ -80,6 +92,7 @@ void effectsOnly (benchmark::State& state) { renderHeldNotes (state, heaviestPat
 BENCHMARK (defaultSoundOneNote);
 BENCHMARK (defaultSoundSixteenNotes);
 BENCHMARK (heaviestPatchSixteenNotes);
+BENCHMARK (modulatedHeaviestPatchSixteenNotes);
 BENCHMARK (effectsOnly);
 } // namespace
 } // namespace nimbra::dsp
