@@ -1,10 +1,7 @@
-#if defined(__GNUC__) && ! defined(__clang__)
-    #pragma GCC optimize("no-trapping-math", "fp-contract=off")
-#endif
+#include "dsp/CpuDispatch.h" // first: its build options cover everything below
 
 #include "dsp/Allpass.h"
 
-#include "dsp/CpuDispatch.h"
 #include "dsp/FlushTiny.h"
 
 #include <algorithm>

@@ -1,11 +1,22 @@
 #pragma once
 
-// NIMBRA_HOT_CLONES marks the engine's hottest functions: GCC builds them twice, for
-// baseline x86-64 and for CPUs with AVX2 and FMA (x86-64-v3), and picks one when the
-// plug-in loads. The plug-in itself is built for baseline x86-64, so it still runs
-// everywhere. A file using it turns contraction into fused multiply-adds off
-// (#pragma GCC optimize ("fp-contract=off")), so both versions compute the same
-// results. Elsewhere the macro is empty.
+// Build options of the engine's hot paths. A file with hot loops includes this header
+// before anything else, so the options reach every function it defines or inlines.
+//
+// NIMBRA_HOT_CLONES marks the hottest functions: GCC builds them twice, for baseline
+// x86-64 and for CPUs with AVX2 and FMA (x86-64-v3), and picks one when the plug-in
+// loads. The plug-in itself is built for baseline x86-64, so it still runs everywhere.
+// Elsewhere the macro is empty.
+//
+// Both versions must compute the same bits, so contraction into fused multiply-adds is
+// off. Loops clamp and wrap with selects, which GCC turns into vector blends only when
+// float compares may be assumed not to trap; neither option changes a result.
+// Lane vectors pass only between inlined helpers, or by reference where a helper stays
+// out of line: by value, the two versions would pass them differently.
+#if defined(__GNUC__) && ! defined(__clang__)
+    #pragma GCC optimize("no-trapping-math", "fp-contract=off")
+#endif
+
 #if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
     #define NIMBRA_HOT_CLONES __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
 #else

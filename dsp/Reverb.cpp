@@ -1,15 +1,8 @@
-#if defined(__GNUC__) && ! defined(__clang__)
-    #pragma GCC optimize("no-trapping-math", "fp-contract=off")
-    // The line vectors stay inside this file's functions; how they would be passed
-    // between functions of the baseline build does not matter.
-    #pragma GCC diagnostic ignored "-Wpsabi"
-#endif
+#include "dsp/CpuDispatch.h" // first: its build options cover everything below
 
 #include "dsp/Reverb.h"
 
 #include "dsp/LaneVector.h"
-
-#include "dsp/CpuDispatch.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,7 @@
-// Lets the chunk loops (LFO shapes, output clipper) turn their selects into vector
-// blends, and keeps fused multiply-adds out so both CPU versions of the hot functions
-// give the same bits; neither option changes a result.
-#if defined(__GNUC__) && ! defined(__clang__)
-    #pragma GCC optimize("no-trapping-math", "fp-contract=off")
-#endif
+#include "dsp/CpuDispatch.h" // first: its build options cover everything below
 
 #include "dsp/SynthEngine.h"
 
-#include "dsp/CpuDispatch.h"
 #include "dsp/SoftLimit.h"
 
 #include <algorithm>

@@ -1,13 +1,6 @@
-// Hot loops clamp and wrap with selects; GCC only turns them into vector blends when it
-// may assume that float compares raise no trap. Neither option changes a result: no
-// contraction into fused multiply-adds keeps both CPU versions equal.
-#if defined(__GNUC__) && ! defined(__clang__)
-    #pragma GCC optimize("no-trapping-math", "fp-contract=off")
-#endif
+#include "dsp/CpuDispatch.h" // first: its build options cover everything below
 
 #include "dsp/Voice.h"
-
-#include "dsp/CpuDispatch.h"
 
 #include "dsp/Noise.h"
 

@@ -1,18 +1,7 @@
-// The lane loops clamp and wrap with selects; GCC only turns them into vector blends
-// when it may assume that float compares raise no trap. Neither option changes a
-// result: no contraction into fused multiply-adds keeps both CPU versions equal.
-#if defined(__GNUC__) && ! defined(__clang__)
-    #pragma GCC optimize("no-trapping-math", "fp-contract=off")
-#endif
-// The lane-group vectors only pass through inlined helpers, so the baseline build's
-// note on how 32-byte vectors are passed between functions does not apply.
-#if defined(__GNUC__) && ! defined(__clang__)
-    #pragma GCC diagnostic ignored "-Wpsabi"
-#endif
+#include "dsp/CpuDispatch.h" // first: its build options cover everything below
 
 #include "dsp/VoiceBank.h"
 
-#include "dsp/CpuDispatch.h"
 #include "dsp/LaneVector.h"
 
 #include <algorithm>

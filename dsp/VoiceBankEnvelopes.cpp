@@ -1,13 +1,7 @@
-// Lane selects become vector blends only when float compares may be assumed not to
-// trap; no contraction into fused multiply-adds keeps both CPU versions equal.
-#if defined(__GNUC__) && ! defined(__clang__)
-    #pragma GCC optimize("no-trapping-math", "fp-contract=off")
-    #pragma GCC diagnostic ignored "-Wpsabi"
-#endif
+#include "dsp/CpuDispatch.h" // first: its build options cover everything below
 
 #include "dsp/VoiceBank.h"
 
-#include "dsp/CpuDispatch.h"
 #include "dsp/LaneVector.h"
 
 #include <algorithm>
