@@ -16,18 +16,20 @@ enum class LfoWave : int32_t
     SampleHold = 4
 };
 
-// Value in -1..1 at phase p in [0, 1); held is the sample-and-hold level.
-inline float lfoShape (int32_t wave, float p, float held) noexcept
+// Value in -1..1 at phase p in [0, 1); held is the sample-and-hold level. For a float
+// or a GCC vector of voices' LFOs.
+template <typename F>
+inline F lfoShape (int32_t wave, F p, F held) noexcept
 {
     switch (static_cast<LfoWave> (wave))
     {
         case LfoWave::Sine: return fastSine (p);
         case LfoWave::Triangle: return 1.0f - 4.0f * (p < 0.5f ? 0.5f - p : p - 0.5f);
         case LfoWave::Saw: return 1.0f - 2.0f * p;
-        case LfoWave::Square: return p < 0.5f ? 1.0f : -1.0f;
+        case LfoWave::Square: return p < 0.5f ? F {} + 1.0f : F {} - 1.0f;
         case LfoWave::SampleHold: return held;
     }
-    return 0.0f;
+    return F {};
 }
 
 // The free-running LFO shared by every voice while key retrigger is off. Lives as long
@@ -68,10 +70,13 @@ struct VoiceLfo
         held = rng.nextBipolar();
     }
 
+    // Phase step per control step.
+    static float stepFor (float rateHz, float voiceRate) noexcept { return rateHz * 4.0f / voiceRate; }
+
     float advanceControl (int32_t wave, float rateHz, float voiceRate, XorShift32& rng) noexcept
     {
         const float value = lfoShape (wave, phase, held);
-        phase += rateHz * 4.0f / voiceRate;
+        phase += stepFor (rateHz, voiceRate);
         if (phase >= 1.0f)
         {
             phase -= 1.0f;

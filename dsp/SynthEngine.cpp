@@ -198,7 +198,8 @@ void SynthEngine::renderVoices (int voiceSamples) noexcept
         return;
     }
 
-    // Envelopes of all voices at once, control steps voice by voice, then oscillators and
+    // Envelopes of all voices at once, then their control steps (voice by voice where
+    // noise and a retriggered LFO share a voice's generator), then oscillators and
     // filters of all voices at once.
     voiceBank.clear();
     for (auto& voice : voices)
@@ -206,9 +207,10 @@ void SynthEngine::renderVoices (int voiceSamples) noexcept
             voiceBank.add (voice);
     const auto shape = VoiceChunkShape::make (settings, voiceRate);
     voiceBank.runEnvelopes (shape, voiceSamples);
-    for (int s = 0; s < voiceBank.slotCount; ++s)
-        voiceBank.amplitude[s] = voiceBank.slots[s]->renderSources (settings, shape, controls, voiceBank.feed (s),
-                                                                    voiceSamples, voiceRate);
+    if (! voiceBank.runControls (settings, shape, controls, voiceSamples, voiceRate))
+        for (int s = 0; s < voiceBank.slotCount; ++s)
+            voiceBank.amplitude[s] = voiceBank.slots[s]->renderSources (settings, shape, controls, voiceBank.feed (s),
+                                                                        voiceSamples, voiceRate);
     voiceBank.render (settings, controls, mixLeft.data(), mixRight.data(), voiceSamples, voiceRate);
 }
 

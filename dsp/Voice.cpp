@@ -28,9 +28,6 @@ float glideFactor (float glideSeconds, float voiceRate) noexcept
     return 1.0f - remain * remain * remain * remain;
 }
 
-constexpr float minWidth = 0.05f;
-constexpr float maxWidth = 0.95f;
-
 // Remembers the last argument and result of a costly function of one float. Held notes
 // ask for the same pitch, and settled envelopes for the same cutoff, step after step.
 struct LastResult
@@ -238,6 +235,8 @@ VoiceChunkShape VoiceChunkShape::make (const EngineSettings& s, float voiceRate)
     shape.amp.configure (s.ampAttack, s.ampDecay, s.ampSustain, s.ampRelease, voiceRate);
     shape.filter.configure (s.filterAttack, s.filterDecay, s.filterSustain, s.filterRelease, voiceRate);
     shape.glideStep = glideFactor (s.glide, voiceRate);
+    shape.transposition1 = transposition (s.osc1);
+    shape.transposition2 = transposition (s.osc2);
     return shape;
 }
 
@@ -279,30 +278,19 @@ template <typename Sink>
 {
     // Per chunk.
     const float inverseRate = 1.0f / voiceRate;
-    osc1.copyLayout (shape.osc1);
-    osc2.copyLayout (shape.osc2);
-    ampEnv.copyShape (shape.amp);
-    filterEnv.copyShape (shape.filter);
+    takeShape (shape);
     const float glideStep = shape.glideStep;
 
-    const float* cutoffNote = controls[ChunkControls::CutoffNote];
     const float* level1 = controls[ChunkControls::Osc1Level];
     const float* level2 = controls[ChunkControls::Osc2Level];
     const float* noiseLevel = controls[ChunkControls::NoiseLevel];
-    const float* width1 = controls[ChunkControls::Osc1Width];
-    const float* width2 = controls[ChunkControls::Osc2Width];
-    const float* bend = controls[ChunkControls::BendSemitones];
-    const float* modWheel = controls[ChunkControls::ModWheel];
     const float* engineLfo = controls[ChunkControls::EngineLfo];
 
     const bool runOsc1 = Voice::sourceRuns (level1, n);
     const bool runOsc2 = Voice::sourceRuns (level2, n);
     const bool runNoise = Voice::sourceRuns (noiseLevel, n);
 
-    const float offset1 = transposition (s.osc1);
-    const float offset2 = transposition (s.osc2);
-    const float noteValue = static_cast<float> (note);
-    const float cutoffOffset = s.keyTrack * (noteValue - 60.0f) + s.velocityToCutoff * velocity;
+    const float noteOffset = cutoffOffset (s);
 
     // Per-sample state lives in locals for the chunk: the sink's float stores could
     // otherwise alias the members and force a reload after every write.
@@ -315,20 +303,17 @@ template <typename Sink>
     for (int block = 0; block < n; block += controlInterval)
     {
         // Control step: these values hold for the next four samples.
-        pitch = pitch + (targetPitch - pitch) * glideStep;
+        pitch = glidePitch (pitch, targetPitch, glideStep);
         const float lfoValue = s.lfoRetrigger ? lfo.advanceControl (s.lfoWave, s.lfoRate, voiceRate, random)
                                               : engineLfo[block];
-        const float played = pitch + bend[block] + (0.5f * modWheel[block] + s.lfoToPitch) * lfoValue;
-        const float cutoffLevel = sink.cutoffLevel (block / controlInterval);
-        sink.controlStep (block / controlInterval,
-                          cutoffNote[block] + cutoffOffset + s.filterEnvAmount * cutoffLevel + s.lfoToCutoff * lfoValue);
-        const float w1 = std::clamp (width1[block] + s.lfoToWidth * lfoValue, minWidth, maxWidth);
-        const float w2 = std::clamp (width2[block] + s.lfoToWidth * lfoValue, minWidth, maxWidth);
+        const int step = block / controlInterval;
+        const auto c = ControlStep<float>::make (s, shape, controls, block, pitch, lfoValue, sink.cutoffLevel (step), noteOffset);
+        sink.controlStep (step, c.cutoffNote);
 
         const int blockLength = std::min (controlInterval, n - block);
         float left[controlInterval] {};
         float right[controlInterval] {};
-        sink.oscillators (osc1, osc2, block / controlInterval, Pitch { played + offset1, played + offset2, inverseRate }, w1, w2,
+        sink.oscillators (osc1, osc2, step, Pitch { c.pitch1, c.pitch2, inverseRate }, c.width1, c.width2,
                           Sources { runOsc1, runOsc2, level1, level2, blockLength }, s, block, left, right);
 
         if (runNoise)
@@ -341,13 +326,7 @@ template <typename Sink>
     ampEnv = amp;
     filterEnv = cutoffEnvelope;
     rng = random;
-
-    if (ampEnv.stage == EnvStage::Idle)
-    {
-        active = false;
-        gate = false;
-        sustained = false;
-    }
+    endChunk();
 }
 
 NIMBRA_HOT_CLONES void Voice::render (const EngineSettings& s, const ChunkControls& controls, float* mixLeft,

@@ -40,9 +40,47 @@ struct VoiceChunkShape
     UnisonOscillator osc1, osc2; // count, ratios and gains
     Envelope amp, filter;        // coefficients and sustain
     float glideStep = 1.0f;      // per control step
+    float transposition1 = 0.0f, transposition2 = 0.0f; // the oscillators' offsets in semitones
 
     static VoiceChunkShape make (const EngineSettings& settings, float voiceRate) noexcept;
 };
+
+// What one control step sets for the next four samples: both oscillators' pitches as
+// MIDI notes (before unison), the filter cutoff as a MIDI note and both pulse widths.
+// For one voice (float) or a GCC vector of voices.
+template <typename F>
+struct ControlStep
+{
+    F pitch1, pitch2, cutoffNote, width1, width2;
+
+    // pitch is the glided pitch, lfo the LFO value, cutoffLevel the filter envelope
+    // as the step starts and noteOffset the voice's cutoff offset.
+    static ControlStep make (const EngineSettings& s, const VoiceChunkShape& shape, const ChunkControls& controls,
+                             int sample, F pitch, F lfo, F cutoffLevel, F noteOffset) noexcept
+    {
+        const auto at = [&controls, sample] (int index) noexcept { return controls[index][sample]; };
+        const F played = pitch + at (ChunkControls::BendSemitones) + (0.5f * at (ChunkControls::ModWheel) + s.lfoToPitch) * lfo;
+        const F cutoff = at (ChunkControls::CutoffNote) + noteOffset + s.filterEnvAmount * cutoffLevel + s.lfoToCutoff * lfo;
+        return { played + shape.transposition1, played + shape.transposition2, cutoff,
+                 limitWidth (at (ChunkControls::Osc1Width) + s.lfoToWidth * lfo),
+                 limitWidth (at (ChunkControls::Osc2Width) + s.lfoToWidth * lfo) };
+    }
+
+    // Pulse widths stay within 0.05..0.95 (as std::clamp, also for NaN).
+    static F limitWidth (F w) noexcept
+    {
+        const F low = F {} + 0.05f;
+        const F high = F {} + 0.95f;
+        return w < 0.05f ? low : (0.95f < w ? high : w);
+    }
+};
+
+// The glide's one-pole step toward the target pitch.
+template <typename F>
+inline F glidePitch (F pitch, F target, float step) noexcept
+{
+    return pitch + (target - pitch) * step;
+}
 
 struct Voice
 {
@@ -80,6 +118,32 @@ struct Voice
     // Starts or re-triggers the voice. A voice that is still sounding keeps its phases,
     // filter memories and envelope levels, so a re-trigger or steal never clicks.
     void start (uint8_t newNote, float newVelocity, float startPitch, uint64_t order, const EngineSettings& settings) noexcept;
+
+    // The chunk's unison layouts and envelope shapes, as every chunk starts.
+    void takeShape (const VoiceChunkShape& shape) noexcept
+    {
+        osc1.copyLayout (shape.osc1);
+        osc2.copyLayout (shape.osc2);
+        ampEnv.copyShape (shape.amp);
+        filterEnv.copyShape (shape.filter);
+    }
+
+    // As every chunk ends: a voice whose amplitude envelope has finished is free.
+    void endChunk() noexcept
+    {
+        if (ampEnv.stage == EnvStage::Idle)
+        {
+            active = false;
+            gate = false;
+            sustained = false;
+        }
+    }
+
+    // The cutoff offset of this note: key tracking around note 60 and velocity, in semitones.
+    float cutoffOffset (const EngineSettings& settings) const noexcept
+    {
+        return settings.keyTrack * (static_cast<float> (note) - 60.0f) + settings.velocityToCutoff * velocity;
+    }
 
     // Key up (or pedal up): both envelopes go to their release.
     void release() noexcept

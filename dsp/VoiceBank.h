@@ -17,9 +17,9 @@ namespace nimbra::dsp
 // filters' long serial chains overlap. Every lane does the same float operations in
 // the same order as Voice::render, so the result matches rendering voice by voice.
 //
-// Per chunk: clear; add each active voice in voice order; runEnvelopes; for each slot s,
-// amplitude[s] = Voice::renderSources into feed (s); then render, which adds the voices
-// into the mix in slot order.
+// Per chunk: clear; add each active voice in voice order; runEnvelopes; runControls or,
+// where it declines, for each slot s amplitude[s] = Voice::renderSources into feed (s);
+// then render, which adds the voices into the mix in slot order.
 struct VoiceBank
 {
     static constexpr int laneBlock = 8; // lanes run in whole groups of this many
@@ -71,6 +71,14 @@ struct VoiceBank
     // at each control step into `filterLevel`. Leaves each voice's envelopes where
     // Envelope::run would.
     void runEnvelopes (const VoiceChunkShape& shape, int n) noexcept;
+
+    // The voices' own pass for every slot at once, after runEnvelopes: control steps
+    // (glide, LFO, pitches, cutoff, widths) side by side, noise voice by voice, each
+    // voice's output gain into `amplitude`. Does nothing and returns false where a
+    // retriggered sample-and-hold LFO and the noise share the voices' generators within
+    // the chunk; then each slot's Voice::renderSources does it.
+    bool runControls (const EngineSettings& settings, const VoiceChunkShape& shape, const ChunkControls& controls, int n,
+                      float voiceRate) noexcept;
 
     // Renders n samples of every slot with the chunk's settings and per-sample controls
     // and adds them into the mix in slot order.

@@ -30,6 +30,8 @@ struct Case
     float glide;
     float sub = 0.4f;
     float level2 = 0.35f;
+    int32_t lfoWave = 0;
+    float lfoRate = 5.0f;
 };
 
 struct Passage
@@ -58,6 +60,8 @@ Passage renderPassage (const Case& c, bool batched)
     s.sub = c.sub;
     s.osc2.level = c.level2;
     s.lfoRetrigger = c.lfoRetrigger;
+    s.lfoWave = c.lfoWave;
+    s.lfoRate = c.lfoRate;
     s.lfoToCutoff = 7.0f;
     s.lfoToWidth = 0.2f;
     s.lfoToPitch = 0.3f;
@@ -136,7 +140,10 @@ INSTANTIATE_TEST_SUITE_P (
                        Case { "bandpass_triangle_sine_glide", 2, 3, 2, 2, 3, 0.2f, true, 0.05f },
                        Case { "highpass_square_saw", 3, 1, 7, 1, 0, 0.0f, false, 0.0f },
                        Case { "unknown_type_is_silent_filter", 7, 2, 2, 0, 1, 0.3f, true, 0.0f },
-                       Case { "silent_sub_and_second_oscillator", 0, 6, 3, 1, 0, 0.1f, false, 0.0f, 0.0f, 0.0f }),
+                       Case { "silent_sub_and_second_oscillator", 0, 6, 3, 1, 0, 0.1f, false, 0.0f, 0.0f, 0.0f },
+                       Case { "fast_sample_and_hold_lfo", 0, 3, 2, 0, 1, 0.0f, true, 0.0f, 0.4f, 0.35f, 4, 150.0f },
+                       Case { "noise_and_fast_retriggered_lfo", 0, 2, 2, 0, 1, 0.3f, true, 0.0f, 0.4f, 0.35f, 1, 150.0f },
+                       Case { "noise_and_sample_and_hold_lfo", 1, 2, 1, 1, 0, 0.3f, true, 0.0f, 0.4f, 0.35f, 4, 150.0f }),
     [] (const ::testing::TestParamInfo<Case>& row) { return std::string (row.param.name); });
 } // namespace
 } // namespace nimbra::dsp
