@@ -14,17 +14,22 @@ struct XorShift32
 
     uint32_t next() noexcept
     {
-        uint32_t x = state;
+        state = step (state);
+        return state;
+    }
+    // One step of the sequence, for one generator or a GCC vector of them.
+    template <typename U>
+    static U step (U x) noexcept
+    {
         x ^= x << 13;
         x ^= x >> 17;
         x ^= x << 5;
-        state = x;
         return x;
     }
-
     // 0 <= u < 1 with 24-bit resolution, so the value is exact in a float.
-    float nextUnit() noexcept { return static_cast<float> (next() >> 8) * 5.9604645e-8f; }
-
+    float nextUnit() noexcept { return unitOf (next()); }
+    static float unitOf (uint32_t bits) noexcept { return static_cast<float> (bits >> 8) * unitScale; }
+    static constexpr float unitScale = 5.9604645e-8f; // 2^-24
     // [-1, 1)
     float nextBipolar() noexcept { return 2.0f * nextUnit() - 1.0f; }
 };

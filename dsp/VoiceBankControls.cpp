@@ -51,16 +51,67 @@ struct LfoLanes
     }
 };
 
+using LaneBits = uint32_t __attribute__ ((vector_size (group * sizeof (uint32_t))));
+using LaneInts = int32_t __attribute__ ((vector_size (group * sizeof (int32_t))));
+
+// The unit value of a generator step in every lane, as XorShift32::unitOf.
+[[gnu::always_inline]] inline LaneVector unitOf (LaneBits bits) noexcept
+{
+    // Below 2^24 after the shift, so the signed conversion is exact.
+    return __builtin_convertvector (reinterpret_cast<LaneInts> (bits >> 8), LaneVector) * XorShift32::unitScale;
+}
+
+// The noise of the lane group at `base` into `mono`, each lane drawing from its voice's
+// generator in the voice's own order: where the LFO wrapped at a step (bit of `wraps`),
+// its new held level first, then the step's samples.
+[[gnu::always_inline]] inline void runNoise (VoiceBank& bank, const float* level, int n, int base, const uint32_t* wraps,
+                                             LaneVector& held) noexcept
+{
+    alignas (32) uint32_t state[group] {};
+    alignas (32) uint32_t wrapped[group] {};
+    for (int l = 0; l < group; ++l)
+    {
+        const bool used = base + l < bank.slotCount;
+        state[l] = used ? bank.slots[base + l]->rng.state : 1u;
+        wrapped[l] = used ? wraps[l] : 0u;
+    }
+    LaneBits x;
+    LaneBits steps;
+    __builtin_memcpy (&x, state, sizeof x);
+    __builtin_memcpy (&steps, wrapped, sizeof steps);
+
+    for (int i = 0; i < n; ++i)
+    {
+        if (i % controlInterval == 0)
+        {
+            const auto draws = ((steps >> static_cast<uint32_t> (i / controlInterval)) & 1u) != 0u;
+            if (anyLane (draws)) [[unlikely]]
+            {
+                const LaneBits next = XorShift32::step (x);
+                held = draws ? 2.0f * unitOf (next) - 1.0f : held;
+                x = draws ? next : x;
+            }
+        }
+        x = XorShift32::step (x);
+        lanes::store (bank.mono[i] + base, noiseFromUnit (unitOf (x), level[i]));
+    }
+
+    __builtin_memcpy (state, &x, sizeof x);
+    for (int l = 0; l < group && base + l < bank.slotCount; ++l)
+        bank.slots[base + l]->rng.state = state[l];
+}
+
 // The control steps of the lane group at `base`, as Voice::renderSources: glide, LFO,
-// then ControlStep into the bank's per-step arrays.
+// then ControlStep into the bank's per-step arrays; then its noise.
 [[gnu::always_inline]] inline void runGroup (VoiceBank& bank, const EngineSettings& s, const VoiceChunkShape& shape,
                                              const ChunkControls& controls, int n, float voiceRate, int base,
-                                             bool deferDraws, uint32_t* wraps) noexcept
+                                             bool withNoise, bool deferDraws) noexcept
 {
+    uint32_t wraps[group] {};
     alignas (32) float pitch[group] {}, target[group] {}, noteOffset[group] {};
     LfoLanes lfo;
     lfo.deferDraws = deferDraws;
-    lfo.wraps = wraps + base;
+    lfo.wraps = wraps;
     alignas (32) float phase[group] {}, held[group] {};
     for (int l = 0; l < group && base + l < bank.slotCount; ++l)
     {
@@ -93,6 +144,9 @@ struct LfoLanes
         lanes::store (bank.width2[step] + base, c.width2);
     }
 
+    if (withNoise)
+        runNoise (bank, controls[ChunkControls::NoiseLevel], n, base, wraps, lfo.held);
+
     lanes::store (pitch, glided);
     lanes::store (phase, lfo.phase);
     lanes::store (held, lfo.held);
@@ -111,29 +165,21 @@ NIMBRA_HOT_CLONES bool VoiceBank::runControls (const EngineSettings& s, const Vo
 {
     n = std::min (n, maxChunkVoiceSamples);
     const float* noiseLevel = controls[ChunkControls::NoiseLevel];
-    const bool runNoise = n > 0 && Voice::sourceRuns (noiseLevel, n);
+    const bool withNoise = n > 0 && Voice::sourceRuns (noiseLevel, n);
     // A retriggered LFO and the noise draw from the same generator, step by step. The
     // noise pass makes the LFO's draws in their places, unless the sample-and-hold wave
     // needs its new level during the steps: that order stays with the voices' own pass.
-    const bool shareGenerator = runNoise && s.lfoRetrigger;
+    const bool shareGenerator = withNoise && s.lfoRetrigger;
     if (n <= 0 || (shareGenerator && s.lfoWave == static_cast<int32_t> (LfoWave::SampleHold)))
         return false;
 
-    uint32_t wraps[maxVoices] {};
     for (int base = 0; base < slotCount; base += group)
-        runGroup (*this, s, shape, controls, n, voiceRate, base, shareGenerator, wraps);
+        runGroup (*this, s, shape, controls, n, voiceRate, base, withNoise, shareGenerator);
 
     for (int slot = 0; slot < slotCount; ++slot)
     {
         Voice& voice = *slots[slot];
         voice.takeShape (shape);
-        if (runNoise)
-            for (int i = 0; i < n; ++i)
-            {
-                if (i % controlInterval == 0 && (wraps[slot] >> (i / controlInterval) & 1u) != 0)
-                    voice.lfo.held = voice.rng.nextBipolar();
-                mono[i][slot] = noiseSample (voice.rng, noiseLevel[i]);
-            }
         amplitude[slot] = voice.amplitudeFor (s);
         voice.endChunk();
     }
