@@ -17,6 +17,8 @@ struct OscSettings
     int32_t unison = 1;
     float detune = 0.0f;     // cents
     float spread = 0.0f;
+
+    bool operator== (const OscSettings&) const = default;
 };
 
 struct EngineSettings
@@ -61,5 +63,7 @@ struct EngineSettings
     float reverbDecay = 2.5f;         // seconds
     float reverbDamping = 0.5f;
     float master = 0.0f;              // dB
+
+    bool operator== (const EngineSettings&) const = default;
 };
 } // namespace nimbra::dsp

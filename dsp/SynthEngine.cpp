@@ -194,7 +194,7 @@ void SynthEngine::renderVoices (int voiceSamples) noexcept
     {
         for (auto& voice : voices)
             if (voice.active)
-                voice.render (settings, controls, mixLeft.data(), mixRight.data(), voiceSamples, voiceRate);
+                voice.render (settings, chunkShape(), controls, mixLeft.data(), mixRight.data(), voiceSamples, voiceRate);
         return;
     }
 
@@ -205,7 +205,7 @@ void SynthEngine::renderVoices (int voiceSamples) noexcept
     for (auto& voice : voices)
         if (voice.active)
             voiceBank.add (voice);
-    const auto shape = VoiceChunkShape::make (settings, voiceRate);
+    const VoiceChunkShape& shape = chunkShape();
     voiceBank.runEnvelopes (shape, voiceSamples);
     if (! voiceBank.runControls (settings, shape, controls, voiceSamples, voiceRate))
         for (int s = 0; s < voiceBank.slotCount; ++s)

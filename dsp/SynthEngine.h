@@ -142,6 +142,22 @@ private:
 
     void setTargets (const EngineSettings& snapshot) noexcept;
     void renderVoices (int voiceSamples) noexcept;
+
+    // The voices' shape for the current settings, worked out again only when they changed.
+    const VoiceChunkShape& chunkShape() noexcept
+    {
+        if (! shapeValid || ! (shapeSettings == settings))
+        {
+            voiceShape = VoiceChunkShape::make (settings, voiceRate);
+            shapeSettings = settings;
+            shapeValid = true;
+        }
+        return voiceShape;
+    }
+
+    VoiceChunkShape voiceShape;
+    EngineSettings shapeSettings;
+    bool shapeValid = false;
     void renderEffects (float* left, float* right, int n) noexcept;
 };
 

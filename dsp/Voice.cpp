@@ -329,8 +329,8 @@ template <typename Sink>
     endChunk();
 }
 
-NIMBRA_HOT_CLONES void Voice::render (const EngineSettings& s, const ChunkControls& controls, float* mixLeft,
-                                      float* mixRight, int n, float voiceRate) noexcept
+NIMBRA_HOT_CLONES void Voice::render (const EngineSettings& s, const VoiceChunkShape& shape, const ChunkControls& controls,
+                                      float* mixLeft, float* mixRight, int n, float voiceRate) noexcept
 {
     n = std::min (n, maxChunkVoiceSamples);
     if (n <= 0)
@@ -347,7 +347,7 @@ NIMBRA_HOT_CLONES void Voice::render (const EngineSettings& s, const ChunkContro
                       mixRight,
                       amplitudeFor (s) };
     sink.voiceRate = voiceRate;
-    renderChunk (s, VoiceChunkShape::make (s, voiceRate), controls, n, voiceRate, sink);
+    renderChunk (s, shape, controls, n, voiceRate, sink);
     sub = sink.sub;
     filterLeft = sink.filter.channel (0);
     filterRight = sink.filter.channel (1);

@@ -157,7 +157,15 @@ struct Voice
     // Adds n samples (n <= maxChunkVoiceSamples, at fs_os = voiceRate) into the mix.
     // The settings are read once, at the start of the chunk.
     void render (const EngineSettings& settings, const ChunkControls& controls, float* mixLeft, float* mixRight,
-                 int n, float voiceRate) noexcept;
+                 int n, float voiceRate) noexcept
+    {
+        render (settings, VoiceChunkShape::make (settings, voiceRate), controls, mixLeft, mixRight, n, voiceRate);
+    }
+
+    // The same with the chunk's shape worked out already (VoiceChunkShape::make of the
+    // same settings).
+    void render (const EngineSettings& settings, const VoiceChunkShape& shape, const ChunkControls& controls,
+                 float* mixLeft, float* mixRight, int n, float voiceRate) noexcept;
 
     // The part of a chunk that stays voice by voice: control steps (pitch, LFO, filter
     // coefficient, widths) and noise go to the feed (1 <= n <= maxChunkVoiceSamples),

@@ -361,5 +361,36 @@ TEST (SynthEngine, RenderChunkToleratesOutOfRangeLengths)
     EXPECT_EQ (l[32], 0.5f);
     EXPECT_EQ (l[31], 0.0f);
 }
+// The voices' envelope and unison settings are worked out once and kept while the
+// settings stay; a new snapshot must still reach notes that are already sounding, alone
+// or several at once.
+TEST (SynthEngine, NewSustainLevelReachesHeldNotes)
+{
+    for (const int notes : { 1, 3 })
+    {
+        EngineSettings settings = dryVoices();
+        settings.ampDecay = 0.01f;
+        settings.ampSustain = 1.0f;
+        auto engine = settledEngine (settings);
+        std::vector<Message> chord;
+        for (int k = 0; k < notes; ++k)
+            chord.push_back (noteOn (0, static_cast<uint8_t> (60 + 4 * k)));
+
+        Audio before, after;
+        renderBlock (*engine, settings, 256, chord, before);
+        for (int block = 0; block < 20; ++block)
+            renderBlock (*engine, settings, 256, {}, before);
+        settings.ampSustain = 0.25f;
+        for (int block = 0; block < 60; ++block)
+            renderBlock (*engine, settings, 256, {}, after);
+
+        const auto tailPeak = [] (const Audio& a)
+        {
+            Audio tail { { a.left.end() - 2048, a.left.end() }, { a.right.end() - 2048, a.right.end() } };
+            return tail.peak();
+        };
+        EXPECT_LT (tailPeak (after), 0.5f * tailPeak (before)) << notes << " notes";
+    }
+}
 } // namespace
 } // namespace nimbra::dsp
