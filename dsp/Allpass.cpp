@@ -2,6 +2,7 @@
 
 #include "dsp/Allpass.h"
 
+#include "dsp/CircularCopy.h"
 #include "dsp/FlushTiny.h"
 
 #include <algorithm>
@@ -49,12 +50,7 @@ NIMBRA_HOT_CLONES void Allpass::processRun (float* x, int n) noexcept
         w[j] = flushTiny (sum);
     }
 
-    const std::size_t firstWrite = std::min (count, size - index);
-    std::copy_n (w, firstWrite, buffer.data() + index);
-    std::copy_n (w + firstWrite, count - firstWrite, buffer.data());
-    index += count;
-    if (index >= size)
-        index -= size;
+    index = writeCircular (buffer, index, w, count);
 }
 
 void Allpass::clear() noexcept

@@ -2,6 +2,8 @@
 
 #include "dsp/DelayLine.h"
 
+#include "dsp/CircularCopy.h"
+
 #include <algorithm>
 
 namespace nimbra::dsp
@@ -96,13 +98,7 @@ float DelayLine::shortestDelay (const float* delaySamples, int n) const noexcept
 void DelayLine::pushSpan (const float* x, int n) noexcept
 {
     const auto count = static_cast<std::size_t> (std::clamp (n, 0, maxSpan));
-    const std::size_t size = buffer.size();
-    const std::size_t first = std::min (count, size - writeIndex);
-    std::copy_n (x, first, buffer.data() + writeIndex);
-    std::copy_n (x + first, count - first, buffer.data());
-    writeIndex += count;
-    if (writeIndex >= size)
-        writeIndex -= size;
+    writeIndex = writeCircular (buffer, writeIndex, x, count);
 }
 
 void DelayLine::clear() noexcept
