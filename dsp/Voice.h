@@ -9,11 +9,11 @@
 //    fresh `Voice {}` and seeds it from the old startOrder instead;
 //  - per chunk, fills a ChunkControls for n = 2 x host samples, gives every voice whose
 //    `active` is set a slot of its VoiceBank in index order, lets the bank step all
-//    their envelopes, calls each one's `renderSources` (with the chunk's
-//    VoiceChunkShape) and then lets the bank run the oscillators, sub and filters of
-//    all those voices at once and add them into the mix in the same order; `render`
-//    does everything for one voice on its own (a lone voice renders so) and is the
-//    reference the bank is tested against;
+//    their envelopes and control steps (or, where the bank declines, calls each one's
+//    `renderSources` with the chunk's VoiceChunkShape) and then lets the bank run the
+//    oscillators, sub and filters of all those voices at once and add them into the
+//    mix in the same order; `render` does everything for one voice on its own (a lone
+//    voice renders so) and is the reference the bank is tested against;
 //  - never starts or releases voices itself: NoteHandler does, through `start` and
 //    `release`.
 // A voice frees itself (active, gate and sustained false) at the end of the chunk in

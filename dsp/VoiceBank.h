@@ -11,10 +11,10 @@
 
 namespace nimbra::dsp
 {
-// The per-sample work of every voice sounding in a chunk, done side by side with one
-// voice per lane: the unison oscillators, the sub, the filters and the output gain. Vectorised
-// across voices, the oscillators sum their copies with plain vector adds and the
-// filters' long serial chains overlap. Every lane does the same float operations in
+// The work of every voice sounding in a chunk, done side by side with one voice per
+// lane: envelopes, control steps and noise, then the unison oscillators, the sub, the
+// filters and the output gain. Vectorised across voices, the oscillators sum their
+// copies with plain vector adds and the filters' long serial chains overlap. Every lane does the same float operations in
 // the same order as Voice::render, so the result matches rendering voice by voice.
 //
 // Per chunk: clear; add each active voice in voice order; runEnvelopes; runControls or,
@@ -73,8 +73,8 @@ struct VoiceBank
     void runEnvelopes (const VoiceChunkShape& shape, int n) noexcept;
 
     // The voices' own pass for every slot at once, after runEnvelopes: control steps
-    // (glide, LFO, pitches, cutoff, widths) side by side, noise voice by voice, each
-    // voice's output gain into `amplitude`. Does nothing and returns false where a
+    // (glide, LFO, pitches, cutoff, widths) and noise side by side, each voice's output
+    // gain into `amplitude`. Does nothing and returns false where a
     // retriggered sample-and-hold LFO and the noise share the voices' generators within
     // the chunk; then each slot's Voice::renderSources does it.
     bool runControls (const EngineSettings& settings, const VoiceChunkShape& shape, const ChunkControls& controls, int n,
