@@ -121,6 +121,8 @@ void SynthEngine::setTargets (const EngineSettings& s) noexcept
 
 void SynthEngine::applySnapshot (const EngineSettings& snapshot) noexcept
 {
+    if (! (snapshot == settings))
+        shapeValid = false;
     settings = snapshot;
     setTargets (settings);
 }

@@ -143,21 +143,20 @@ private:
     void setTargets (const EngineSettings& snapshot) noexcept;
     void renderVoices (int voiceSamples) noexcept;
 
-    // The voices' shape for the current settings, worked out again only when they changed.
+    // The voices' shape for the current settings, worked out again only after a
+    // snapshot changed them.
     const VoiceChunkShape& chunkShape() noexcept
     {
-        if (! shapeValid || ! (shapeSettings == settings))
+        if (! shapeValid)
         {
             voiceShape = VoiceChunkShape::make (settings, voiceRate);
-            shapeSettings = settings;
             shapeValid = true;
         }
         return voiceShape;
     }
 
     VoiceChunkShape voiceShape;
-    EngineSettings shapeSettings;
-    bool shapeValid = false;
+    bool shapeValid = false; // cleared by applySnapshot when the settings change
     void renderEffects (float* left, float* right, int n) noexcept;
 };
 

@@ -66,9 +66,9 @@ struct VoiceBank
                  &width2[0][s], &pitch1[0][s], &pitch2[0][s], maxVoices };
     }
 
-    // Steps both envelopes of every slot through n samples, all side by side, with the
-    // chunk's envelope shapes: the amplitude into `envelope`, the filter envelope's level
-    // at each control step into `filterLevel`. Leaves each voice's envelopes where
+    // Hands every slot's voice the chunk's shape and steps both its envelopes through n
+    // samples, all side by side: the amplitude into `envelope`, the filter envelope's
+    // level at each control step into `filterLevel`. Leaves each voice's envelopes where
     // Envelope::run would.
     void runEnvelopes (const VoiceChunkShape& shape, int n) noexcept;
 

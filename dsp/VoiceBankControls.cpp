@@ -179,7 +179,6 @@ NIMBRA_HOT_CLONES bool VoiceBank::runControls (const EngineSettings& s, const Vo
     for (int slot = 0; slot < slotCount; ++slot)
     {
         Voice& voice = *slots[slot];
-        voice.takeShape (shape);
         amplitude[slot] = voice.amplitudeFor (s);
         voice.endChunk();
     }

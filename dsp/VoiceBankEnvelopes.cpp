@@ -104,8 +104,7 @@ template <int Groups>
     for (int s = 0; s < bank.slotCount; ++s)
     {
         Voice& voice = *bank.slots[s];
-        voice.ampEnv.copyShape (shape.amp);
-        voice.filterEnv.copyShape (shape.filter);
+        voice.takeShape (shape);
         env.envelope[s] = &voice.ampEnv;
         env.envelope[voiceLanes + s] = &voice.filterEnv;
     }
