@@ -42,4 +42,12 @@ if [ -x "$BUILD_DIR/tools/flurr-render" ]; then
     "$BUILD_DIR/tools/flurr-render" --demo --preset "factory/Vizi Classic" --output out/demo.wav >/dev/null
     echo "Demo render:"
     echo "  $PWD/out/demo.wav"
+    # ~/.local/bin is not on every shell's PATH (root's, for one), and the
+    # README's examples call flurr-render by name.
+    if [ "$(command -v flurr-render)" != "$HOME/.local/bin/flurr-render" ]; then
+        echo
+        echo "flurr-render is installed in $HOME/.local/bin, which is not on your PATH."
+        echo "Run it as $HOME/.local/bin/flurr-render, or put the folder on your PATH with:"
+        echo "  export PATH=\"\$HOME/.local/bin:\$PATH\""
+    fi
 fi
