@@ -3,6 +3,7 @@
 # tests link.
 
 find_package(JUCE CONFIG REQUIRED)
+include(${CMAKE_CURRENT_LIST_DIR}/JuceVst3Wrapper.cmake)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(NIMBRA_SYSTEM_LIBS REQUIRED IMPORTED_TARGET freetype2 fontconfig libpng libjpeg zlib)
 
@@ -76,14 +77,15 @@ target_compile_definitions(NimbraFlurr
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
         JUCE_VST3_CAN_REPLACE_VST2=0
-        JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=0
+        # VST3 hosts deliver bend, mod wheel and pedal only through IMidiMapping's
+        # parameters; the patched wrapper keeps those hidden.
+        JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=1
         JUCE_USE_FLAC=0
         JUCE_USE_OGGVORBIS=0
         JUCE_USE_MP3AUDIOFORMAT=0
         JUCE_USE_LAME_AUDIO_FORMAT=0
         JUCE_USE_WINDOWS_MEDIA_FORMAT=0
         JUCE_MODAL_LOOPS_PERMITTED=1
-        JUCE_PLUGINHOST_LV2=1
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
         JucePlugin_LV2URI="${NIMBRA_LV2_URI}")
 
@@ -97,6 +99,8 @@ target_link_libraries(NimbraFlurr
         nimbra_data
         PkgConfig::NIMBRA_SYSTEM_LIBS
         juce::juce_recommended_config_flags)
+
+include(${CMAKE_CURRENT_LIST_DIR}/PluginExports.cmake)
 
 # Anything else that links the shared code (CLAP glue, tools, tests) needs the
 # same module headers and configuration macros as the shared code itself.

@@ -121,7 +121,7 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    std::unique_ptr<juce::AudioPluginInstance> peer;
+    std::unique_ptr<juce::AudioProcessor> peer;
     if (options.peerUri.isNotEmpty())
     {
         peer = bench::loadLv2Peer (options.peerUri, benchRate, benchBlock, error);

@@ -5,6 +5,10 @@ NIMBRA_BUILD_PACKAGES=(
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
     libpng-dev libjpeg-dev zlib1g-dev
+    # flurr-bench hosts its peer LV2 synthesizers through lilv.
+    liblilv-dev
+    # The VST3 wrapper is patched at configure time (cmake/JuceVst3Wrapper.cmake).
+    patch
 )
 NIMBRA_TEST_PACKAGES=(
     libgtest-dev libbenchmark-dev xvfb xauth lilv-utils lv2-dev qtractor

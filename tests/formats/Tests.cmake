@@ -19,3 +19,23 @@ add_test(NAME LV2Bundle.HostSeesPluginAndParameters
 add_test(NAME Standalone.StartsAndKeepsRunning
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_standalone_starts.sh "${NIMBRA_ARTEFACTS}/Standalone/Nimbra Flurr")
 set_tests_properties(Standalone.StartsAndKeepsRunning PROPERTIES SKIP_RETURN_CODE 77)
+
+# Each binary shows its host only its format's entry points and carries no
+# plug-in hosting code.
+add_test(NAME PluginExports.Vst3EntryPointsOnly
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_plugin_exports.sh
+                 "${NIMBRA_ARTEFACTS}/VST3/Nimbra Flurr.vst3/Contents/x86_64-linux/Nimbra Flurr.so"
+                 GetPluginFactory ModuleEntry ModuleExit)
+add_test(NAME PluginExports.Lv2EntryPointsOnly
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_plugin_exports.sh
+                 "${NIMBRA_ARTEFACTS}/LV2/Nimbra Flurr.lv2/libNimbra Flurr.so"
+                 lv2_descriptor lv2ui_descriptor)
+
+# The LV2 bundle played by an outside lilv host: flurr-bench's peer host, with
+# our own bundle as the peer. Exercises what the bundle exports and how the
+# bench hosts peers; the bench fails when the peer renders silence.
+add_test(NAME LV2Bundle.PlaysInALilvHost
+         COMMAND flurr-bench --runs 1 --vs-lv2 ${NIMBRA_LV2_URI})
+set_tests_properties(LV2Bundle.PlaysInALilvHost PROPERTIES
+    ENVIRONMENT "LV2_PATH=${NIMBRA_ARTEFACTS}/LV2"
+    PASS_REGULAR_EXPRESSION "peer: Nimbra Flurr \\(${NIMBRA_LV2_URI}\\)")
