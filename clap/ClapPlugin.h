@@ -48,6 +48,7 @@ public:
     void destroyEditor();
     EditorHost* editor() noexcept;
 
+    void onMainThread();
     void onTimer (clap_id id);
     void onFd (int fd);
 
@@ -64,6 +65,7 @@ private:
     ~ClapPlugin();
 
     bool ready() const noexcept;
+    bool startEventLoop();
     void renderChunk (const clap_process_t& process, uint32_t chunkStart, uint32_t chunkEnd, uint32_t& nextEvent) noexcept;
     void renderSegment (uint32_t chunkStart, uint32_t from, uint32_t to) noexcept;
     void addMidi (const clap_event_header_t& event, uint32_t samplePosition) noexcept;
