@@ -271,10 +271,12 @@ void ClapPlugin::writeOutputs (const clap_process_t& block, uint32_t chunkStart,
     }
 }
 
-// Hosts flush between blocks on the audio thread while processing, and on the
-// main thread otherwise. A main-thread flush during processing would race the
-// audio thread for the same parameters and outgoing queue, and one off the main
-// thread while inactive has no audio thread to stand in for; both are ignored.
+// Hosts flush on the audio thread while the instance is active (between
+// blocks, never inside one) and on the main thread while it is inactive; some
+// also flush on the main thread while active but not processing. A main-thread
+// flush during processing would race process() for the parameters and the
+// outgoing queue, and one off the main thread while inactive has no audio
+// thread behind it: both are ignored.
 void ClapPlugin::flushParameters (const clap_input_events_t* in, const clap_output_events_t* out) noexcept
 {
     if (! ready())
