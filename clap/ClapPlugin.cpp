@@ -167,6 +167,7 @@ clap_process_status ClapPlugin::process (const clap_process_t* block) noexcept
 {
     if (block == nullptr || stage.load() != Stage::processing)
         return CLAP_PROCESS_ERROR;
+    processThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
 
     // Hosts should never exceed the activated block size; if one does, the
     // block is rendered in pieces rather than refused.
@@ -274,16 +275,17 @@ void ClapPlugin::writeOutputs (const clap_process_t& block, uint32_t chunkStart,
 // Hosts flush on the audio thread while the instance is active (between
 // blocks, never inside one) and on the main thread while it is inactive; some
 // also flush on the main thread while active but not processing. A main-thread
-// flush during processing would race process() for the parameters and the
-// outgoing queue, and one off the main thread while inactive has no audio
-// thread behind it: both are ignored.
+// flush during processing could race process() for the parameters and the
+// outgoing queue, unless the host renders on its main thread too; one off the
+// main thread while inactive has no audio thread behind it. Those are ignored.
 void ClapPlugin::flushParameters (const clap_input_events_t* in, const clap_output_events_t* out) noexcept
 {
     if (! ready())
         return;
     const auto current = stage.load();
     const bool mainThread = host.onMainThread();
-    if ((current == Stage::processing && mainThread) || (current == Stage::initialised && ! mainThread))
+    const bool raceWithProcess = mainThread && processThread.load (std::memory_order_relaxed) != std::this_thread::get_id();
+    if ((current == Stage::processing && raceWithProcess) || (current == Stage::initialised && ! mainThread))
         return;
     if (in != nullptr && in->size != nullptr && in->get != nullptr)
     {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 namespace nimbra
 {
@@ -74,6 +75,7 @@ private:
     clap_plugin_t plugin {};
     HostServices host;
     std::atomic<Stage> stage { Stage::created };
+    std::atomic<std::thread::id> processThread {}; // the last one that ran process()
 
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceLibrary;
     std::unique_ptr<NimbraFlurrProcessor> processor;

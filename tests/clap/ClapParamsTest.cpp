@@ -252,12 +252,13 @@ TEST_F (ClapParams, FlushBetweenBlocksReachesTheNextBlock)
 
 // Flush belongs to the main thread while not processing (an active instance's
 // audio thread may flush too) and to the audio thread while processing. A
-// main-thread flush during processing could race process(), one from another
-// thread while inactive has no audio thread behind it: both are ignored.
+// main-thread flush during processing could race process() unless the host
+// renders on its main thread as well; one from another thread while inactive
+// has no audio thread behind it: those are ignored.
 // (Inactive on the main thread: FlushAppliesValuesWhileInactive.)
 TEST_F (ClapParams, FlushIsIgnoredOnTheWrongThreadForTheStage)
 {
-    enum class Stage { inactive, active, processing };
+    enum class Stage { inactive, active, processingElsewhere, processingOnMain };
     struct Case
     {
         const char* name;
@@ -269,8 +270,9 @@ TEST_F (ClapParams, FlushIsIgnoredOnTheWrongThreadForTheStage)
         { "inactive, another thread", Stage::inactive, false, false },
         { "active, main thread", Stage::active, true, true },
         { "active, audio thread", Stage::active, false, true },
-        { "processing, audio thread", Stage::processing, false, true },
-        { "processing, main thread", Stage::processing, true, false },
+        { "processing, audio thread", Stage::processingElsewhere, false, true },
+        { "processing on another thread, main thread", Stage::processingElsewhere, true, false },
+        { "processing on the main thread, main thread", Stage::processingOnMain, true, true },
     };
     const auto resonance = byName ("Resonance").id;
     for (const auto& c : cases)
@@ -283,9 +285,17 @@ TEST_F (ClapParams, FlushIsIgnoredOnTheWrongThreadForTheStage)
         {
             ASSERT_TRUE (instance->activate (instance.get(), 48000.0, 1, 512));
         }
-        else if (c.stage == Stage::processing)
+        else if (c.stage != Stage::inactive)
         {
             ASSERT_TRUE (instance.startAudio());
+            InputEvents in;
+            OutputEvents out;
+            AudioBlock block (64);
+            const auto render = [&] { instance->process (instance.get(), &block.process (in, out)); };
+            if (c.stage == Stage::processingOnMain)
+                render();
+            else
+                std::thread (render).join();
         }
 
         const auto before = instance.value (resonance);
