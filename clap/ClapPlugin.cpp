@@ -62,7 +62,7 @@ ClapPlugin::ClapPlugin (const clap_host_t* clapHost) : host (clapHost)
         return self != nullptr ? self->process (block) : CLAP_PROCESS_ERROR;
     };
     plugin.get_extension = [] (const clap_plugin_t* p, const char* id) { return from (p) != nullptr ? pluginExtension (id) : nullptr; };
-    plugin.on_main_thread = [] (const clap_plugin_t*) {};
+    plugin.on_main_thread = [] (const clap_plugin_t* p) { if (auto* self = from (p)) self->onMainThread(); };
 }
 
 ClapPlugin::~ClapPlugin() = default;
@@ -86,6 +86,12 @@ bool ClapPlugin::init()
     };
     eventLoop = std::make_unique<HostEventLoop> (host);
     stage = Stage::initialised;
+
+    // The message loop starts on the first main-thread callback (or with the
+    // editor, if that comes first): only after init has the host taken the
+    // extensions that serve our timer and descriptors. The processor's own
+    // asynchronous updates run through it too, editor or not.
+    host.requestCallback();
     return true;
 }
 
@@ -161,6 +167,7 @@ clap_process_status ClapPlugin::process (const clap_process_t* block) noexcept
 {
     if (block == nullptr || stage.load() != Stage::processing)
         return CLAP_PROCESS_ERROR;
+    processThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
 
     // Hosts should never exceed the activated block size; if one does, the
     // block is rendered in pieces rather than refused.
@@ -265,9 +272,20 @@ void ClapPlugin::writeOutputs (const clap_process_t& block, uint32_t chunkStart,
     }
 }
 
+// Hosts flush on the audio thread while the instance is active (between
+// blocks, never inside one) and on the main thread while it is inactive; some
+// also flush on the main thread while active but not processing. A main-thread
+// flush during processing could race process() for the parameters and the
+// outgoing queue, unless the host renders on its main thread too; one off the
+// main thread while inactive has no audio thread behind it. Those are ignored.
 void ClapPlugin::flushParameters (const clap_input_events_t* in, const clap_output_events_t* out) noexcept
 {
-    if (! ready() || stage.load() == Stage::processing)
+    if (! ready())
+        return;
+    const auto current = stage.load();
+    const bool mainThread = host.onMainThread();
+    const bool raceWithProcess = mainThread && processThread.load (std::memory_order_relaxed) != std::this_thread::get_id();
+    if ((current == Stage::processing && raceWithProcess) || (current == Stage::initialised && ! mainThread))
         return;
     if (in != nullptr && in->size != nullptr && in->get != nullptr)
     {
@@ -323,12 +341,12 @@ uint32_t ClapPlugin::tailSamples() const noexcept
 bool ClapPlugin::editorSupported (const char* api, bool isFloating) const noexcept
 {
     return ready() && api != nullptr && std::strcmp (api, CLAP_WINDOW_API_X11) == 0 && ! isFloating
-        && eventLoop != nullptr && eventLoop->isRunning();
+        && eventLoop != nullptr && eventLoop->canRun();
 }
 
 bool ClapPlugin::createEditor (const char* api, bool isFloating)
 {
-    if (editorHost != nullptr || ! editorSupported (api, isFloating) || ! host.onMainThread())
+    if (editorHost != nullptr || ! editorSupported (api, isFloating) || ! host.onMainThread() || ! startEventLoop())
         return false;
     editorHost = std::make_unique<EditorHost> (*processor, host);
     if (! editorHost->hasEditor())
@@ -343,6 +361,14 @@ void ClapPlugin::destroyEditor()
 }
 
 EditorHost* ClapPlugin::editor() noexcept { return host.onMainThread() ? editorHost.get() : nullptr; }
+
+bool ClapPlugin::startEventLoop() { return eventLoop != nullptr && eventLoop->start(); }
+
+void ClapPlugin::onMainThread()
+{
+    if (ready() && host.onMainThread())
+        startEventLoop();
+}
 
 void ClapPlugin::onTimer (clap_id id)
 {

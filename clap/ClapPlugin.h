@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 namespace nimbra
 {
@@ -48,6 +49,7 @@ public:
     void destroyEditor();
     EditorHost* editor() noexcept;
 
+    void onMainThread();
     void onTimer (clap_id id);
     void onFd (int fd);
 
@@ -64,6 +66,7 @@ private:
     ~ClapPlugin();
 
     bool ready() const noexcept;
+    bool startEventLoop();
     void renderChunk (const clap_process_t& process, uint32_t chunkStart, uint32_t chunkEnd, uint32_t& nextEvent) noexcept;
     void renderSegment (uint32_t chunkStart, uint32_t from, uint32_t to) noexcept;
     void addMidi (const clap_event_header_t& event, uint32_t samplePosition) noexcept;
@@ -72,6 +75,7 @@ private:
     clap_plugin_t plugin {};
     HostServices host;
     std::atomic<Stage> stage { Stage::created };
+    std::atomic<std::thread::id> processThread {}; // the last one that ran process()
 
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceLibrary;
     std::unique_ptr<NimbraFlurrProcessor> processor;

@@ -18,19 +18,22 @@ constexpr uint32_t pollPeriodMs = 15;
 constexpr int maxDispatchesPerTick = 256;
 } // namespace
 
-HostEventLoop::HostEventLoop (const HostServices& hostServices) : host (hostServices)
+bool HostEventLoop::start()
 {
+    if (isRunning())
+        return true;
     const auto* timers = host.timers();
     if (timers == nullptr)
-        return;
+        return false;
 
     clap_id id = CLAP_INVALID_ID;
     if (! timers->register_timer (host.host(), pollPeriodMs, &id) || id == CLAP_INVALID_ID)
-        return;
+        return false;
     timerId = id;
 
     juce::LinuxEventLoopInternal::registerLinuxEventLoopListener (*this);
     syncFds();
+    return true;
 }
 
 HostEventLoop::~HostEventLoop()

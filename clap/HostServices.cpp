@@ -48,6 +48,12 @@ bool HostServices::onMainThread() const noexcept
     return std::this_thread::get_id() == creatorThread;
 }
 
+void HostServices::requestCallback() const noexcept
+{
+    if (clapHost != nullptr && clapHost->request_callback != nullptr)
+        clapHost->request_callback (clapHost);
+}
+
 void HostServices::requestFlush() const noexcept
 {
     if (params != nullptr)

@@ -20,6 +20,8 @@ public:
     // (the host's main thread, by contract) is taken as the main thread.
     bool onMainThread() const noexcept;
 
+    // Asks for one on_main_thread call; thread-safe.
+    void requestCallback() const noexcept;
     void requestFlush() const noexcept;
     void rescanValues() const noexcept;
     bool requestResize (uint32_t width, uint32_t height) const noexcept;

@@ -92,12 +92,20 @@ TEST_F (ClapGui, EmbedsResizesAndGoesAwayCleanly)
     EXPECT_FALSE (gui->create (plugin.get(), CLAP_WINDOW_API_X11, true));
 
     // Created, embedded and destroyed three times: every round leaves the
-    // parent empty and the host's timer and descriptors as they were.
-    const auto timersBefore = host.timers.size();
+    // parent empty. The host has not served a main-thread callback yet, so the
+    // first editor starts the message loop; it stays for the processor's own
+    // messages, and later rounds leave the host's timer as they found it.
+    EXPECT_TRUE (host.timers.empty());
+    std::size_t timersAfterFirstCreate = 0;
     for (int round = 0; round < 3; ++round)
     {
         SCOPED_TRACE (round);
         ASSERT_TRUE (gui->create (plugin.get(), CLAP_WINDOW_API_X11, false));
+        if (round == 0)
+        {
+            timersAfterFirstCreate = host.timers.size();
+            EXPECT_EQ (timersAfterFirstCreate, 1u) << "the editor runs on the host's timer";
+        }
         EXPECT_FALSE (gui->create (plugin.get(), CLAP_WINDOW_API_X11, false)) << "one editor at a time";
         EXPECT_TRUE (gui->set_scale (plugin.get(), 1.0));
         EXPECT_FALSE (gui->set_scale (plugin.get(), 0.0));
@@ -137,7 +145,7 @@ TEST_F (ClapGui, EmbedsResizesAndGoesAwayCleanly)
         EXPECT_EQ (childWindows(), 0u);
         EXPECT_FALSE (gui->show (plugin.get()));
     }
-    EXPECT_EQ (host.timers.size(), timersBefore);
+    EXPECT_EQ (host.timers.size(), timersAfterFirstCreate);
 
     plugin.destroy();
     EXPECT_TRUE (host.timers.empty()) << "timer left registered";

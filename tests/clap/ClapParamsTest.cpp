@@ -8,6 +8,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 
 using namespace nimbra::clap::testing;
 
@@ -217,4 +218,92 @@ TEST_F (ClapParams, FlushAppliesValuesWhileInactive)
     plugin.setValueByFlush (resonance, 0.6);
     EXPECT_NEAR (plugin.value (resonance), 0.6, 1e-6);
     params->flush (plugin.get(), nullptr, nullptr);
+}
+
+// A host may flush between two blocks on its audio thread: the change reaches
+// the parameter and the sound of the very next block.
+TEST_F (ClapParams, FlushBetweenBlocksReachesTheNextBlock)
+{
+    constexpr uint32_t frames = 4096; // the master gain glides for a few ms
+    ASSERT_TRUE (plugin.startAudio (48000.0, frames));
+    const auto master = byName ("Master").id;
+
+    AudioBlock held (frames);
+    AudioBlock flushed (frames);
+    std::thread audio ([&] {
+        InputEvents in;
+        OutputEvents out;
+        in.noteOn (0, 57, 0.9);
+        EXPECT_EQ (plugin->process (plugin.get(), &held.process (in, out)), CLAP_PROCESS_CONTINUE);
+        in.clear();
+        EXPECT_EQ (plugin->process (plugin.get(), &held.process (in, out)), CLAP_PROCESS_CONTINUE);
+        InputEvents change;
+        change.parameter (0, master, -36.0);
+        params->flush (plugin.get(), change.get(), out.get());
+        EXPECT_EQ (plugin->process (plugin.get(), &flushed.process (in, out)), CLAP_PROCESS_CONTINUE);
+    });
+    audio.join();
+
+    EXPECT_NEAR (plugin.value (master), -36.0, 1e-6);
+    const auto before = held.rms (0, frames - 1024, frames);
+    ASSERT_GT (before, 1.0e-3) << "the held note sounds";
+    EXPECT_LT (flushed.rms (0, frames - 1024, frames), 0.1 * before) << "36 dB quieter after the flush";
+}
+
+// Flush belongs to the main thread while not processing (an active instance's
+// audio thread may flush too) and to the audio thread while processing. A
+// main-thread flush during processing could race process() unless the host
+// renders on its main thread as well; one from another thread while inactive
+// has no audio thread behind it: those are ignored.
+// (Inactive on the main thread: FlushAppliesValuesWhileInactive.)
+TEST_F (ClapParams, FlushIsIgnoredOnTheWrongThreadForTheStage)
+{
+    enum class Stage { inactive, active, processingElsewhere, processingOnMain };
+    struct Case
+    {
+        const char* name;
+        Stage stage;
+        bool onMainThread;
+        bool applied;
+    };
+    const Case cases[] = {
+        { "inactive, another thread", Stage::inactive, false, false },
+        { "active, main thread", Stage::active, true, true },
+        { "active, audio thread", Stage::active, false, true },
+        { "processing, audio thread", Stage::processingElsewhere, false, true },
+        { "processing on another thread, main thread", Stage::processingElsewhere, true, false },
+        { "processing on the main thread, main thread", Stage::processingOnMain, true, true },
+    };
+    const auto resonance = byName ("Resonance").id;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TestHost caseHost;
+        PluginInstance instance (createInitialised (caseHost));
+        ASSERT_NE (instance.get(), nullptr);
+        if (c.stage == Stage::active)
+        {
+            ASSERT_TRUE (instance->activate (instance.get(), 48000.0, 1, 512));
+        }
+        else if (c.stage != Stage::inactive)
+        {
+            ASSERT_TRUE (instance.startAudio());
+            InputEvents in;
+            OutputEvents out;
+            AudioBlock block (64);
+            const auto render = [&] { instance->process (instance.get(), &block.process (in, out)); };
+            if (c.stage == Stage::processingOnMain)
+                render();
+            else
+                std::thread (render).join();
+        }
+
+        const auto before = instance.value (resonance);
+        ASSERT_GT (std::abs (before - 0.85), 0.01);
+        if (c.onMainThread)
+            instance.setValueByFlush (resonance, 0.85);
+        else
+            std::thread ([&] { instance.setValueByFlush (resonance, 0.85); }).join();
+        EXPECT_NEAR (instance.value (resonance), c.applied ? 0.85 : before, 1e-6);
+    }
 }

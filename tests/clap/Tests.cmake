@@ -15,6 +15,7 @@ add_library(nimbra_clap_test_host STATIC
     ${NIMBRA_CLAP_TEST_DIR}/host/PluginInstance.cpp)
 target_include_directories(nimbra_clap_test_host PUBLIC ${CMAKE_SOURCE_DIR} ${NIMBRA_CLAP_TEST_DIR}/host)
 target_compile_options(nimbra_clap_test_host PRIVATE ${NIMBRA_WARNINGS})
+target_link_libraries(nimbra_clap_test_host PUBLIC GTest::gtest)
 
 # Host tests: no JUCE in this executable, only the plug-in file.
 file(GLOB NIMBRA_CLAP_HOST_TESTS CONFIGURE_DEPENDS ${NIMBRA_CLAP_TEST_DIR}/*.cpp)

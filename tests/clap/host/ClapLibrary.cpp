@@ -49,15 +49,18 @@ Library& library()
 const clap_plugin_entry_t& clapEntry() { return *library().entry; }
 const clap_plugin_factory_t& pluginFactory() { return *library().factory; }
 
-const clap_plugin_t* createInitialised (const TestHost& host)
+const clap_plugin_t* createInitialised (TestHost& host)
 {
     const auto& factory = pluginFactory();
     const auto* plugin = factory.create_plugin (&factory, host.get(), pluginId);
-    if (plugin != nullptr && ! plugin->init (plugin))
+    if (plugin == nullptr)
+        return nullptr;
+    if (! plugin->init (plugin))
     {
         plugin->destroy (plugin);
         return nullptr;
     }
+    host.takePluginExtensions (plugin);
     return plugin;
 }
 } // namespace nimbra::clap::testing

@@ -12,6 +12,7 @@ const clap_plugin_factory_t& pluginFactory();
 
 inline constexpr char pluginId[] = "com.nimbra-audio.nimbra-flurr";
 
-// A created and initialised instance (null inside when either failed).
-const clap_plugin_t* createInitialised (const TestHost& host);
+// A created and initialised instance whose extensions the host has taken, as
+// hosts do after init (null when creating or init failed).
+const clap_plugin_t* createInitialised (TestHost& host);
 } // namespace nimbra::clap::testing

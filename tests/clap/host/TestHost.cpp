@@ -1,5 +1,7 @@
 #include "TestHost.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstring>
 #include <poll.h>
@@ -17,7 +19,13 @@ TestHost::TestHost (HostFeatures wanted) : features (wanted)
     host.get_extension = &TestHost::extension;
     host.request_restart = [] (const clap_host_t*) {};
     host.request_process = [] (const clap_host_t*) {};
-    host.request_callback = [] (const clap_host_t*) {};
+    host.request_callback = [] (const clap_host_t* h) { of (h).callbackRequested = true; };
+}
+
+TestHost::~TestHost()
+{
+    EXPECT_TRUE (timers.empty()) << timers.size() << " timer(s) left registered";
+    EXPECT_TRUE (fds.empty()) << fds.size() << " descriptor(s) left registered";
 }
 
 TestHost& TestHost::of (const clap_host_t* host) { return *static_cast<TestHost*> (host->host_data); }
@@ -44,6 +52,8 @@ const void* TestHost::extension (const clap_host_t* host, const char* id)
     static const clap_host_timer_support_t timers {
         [] (const clap_host_t* h, uint32_t period, clap_id* timerId) {
             auto& self = of (h);
+            if (! self.mayRegister ("register_timer", self.pluginTimers))
+                return false;
             *timerId = self.nextTimerId++;
             self.timers.push_back ({ *timerId, period });
             return true;
@@ -52,13 +62,18 @@ const void* TestHost::extension (const clap_host_t* host, const char* id)
             auto& list = of (h).timers;
             const auto found = std::find_if (list.begin(), list.end(), [=] (const Timer& t) { return t.id == timerId; });
             if (found == list.end())
+            {
+                EXPECT_FALSE (of (h).features.strict) << "unregister_timer of timer " << timerId << ", which is not registered";
                 return false;
+            }
             list.erase (found);
             return true;
         },
     };
     static const clap_host_posix_fd_support_t fds {
         [] (const clap_host_t* h, int fd, uint32_t) {
+            if (! of (h).mayRegister ("register_fd", of (h).pluginFds))
+                return false;
             auto& list = of (h).fds;
             if (std::find (list.begin(), list.end(), fd) != list.end())
                 return false;
@@ -70,7 +85,10 @@ const void* TestHost::extension (const clap_host_t* host, const char* id)
             auto& list = of (h).fds;
             const auto found = std::find (list.begin(), list.end(), fd);
             if (found == list.end())
+            {
+                EXPECT_FALSE (of (h).features.strict) << "unregister_fd of descriptor " << fd << ", which is not registered";
                 return false;
+            }
             list.erase (found);
             return true;
         },
@@ -94,23 +112,39 @@ const void* TestHost::extension (const clap_host_t* host, const char* id)
     return nullptr;
 }
 
+bool TestHost::mayRegister (const char* what, const void* pluginExtension) const
+{
+    if (! features.strict)
+        return true;
+    EXPECT_EQ (std::this_thread::get_id(), mainThread) << what << " off the main thread";
+    EXPECT_NE (pluginExtension, nullptr) << what << " before the host took the plug-in's extension for it";
+    return pluginExtension != nullptr && std::this_thread::get_id() == mainThread;
+}
+
+void TestHost::takePluginExtensions (const clap_plugin_t* plugin)
+{
+    pluginTimers = static_cast<const clap_plugin_timer_support_t*> (plugin->get_extension (plugin, CLAP_EXT_TIMER_SUPPORT));
+    pluginFds = static_cast<const clap_plugin_posix_fd_support_t*> (plugin->get_extension (plugin, CLAP_EXT_POSIX_FD_SUPPORT));
+}
+
 void TestHost::runEventLoop (const clap_plugin_t* plugin, std::chrono::milliseconds duration)
 {
-    const auto* timerExt = static_cast<const clap_plugin_timer_support_t*> (plugin->get_extension (plugin, CLAP_EXT_TIMER_SUPPORT));
-    const auto* fdExt = static_cast<const clap_plugin_posix_fd_support_t*> (plugin->get_extension (plugin, CLAP_EXT_POSIX_FD_SUPPORT));
+    takePluginExtensions (plugin);
     const auto end = std::chrono::steady_clock::now() + duration;
-    while (std::chrono::steady_clock::now() < end)
+    do
     {
+        if (callbackRequested.exchange (false))
+            plugin->on_main_thread (plugin);
         std::vector<pollfd> watched;
         for (const int fd : fds)
             watched.push_back ({ fd, POLLIN, 0 });
         ::poll (watched.data(), watched.size(), 5);
         for (const auto& entry : watched)
-            if (entry.revents != 0 && fdExt != nullptr)
-                fdExt->on_fd (plugin, entry.fd, CLAP_POSIX_FD_READ);
-        if (timerExt != nullptr)
+            if (entry.revents != 0 && pluginFds != nullptr)
+                pluginFds->on_fd (plugin, entry.fd, CLAP_POSIX_FD_READ);
+        if (pluginTimers != nullptr)
             for (const auto timer : std::vector<Timer> (timers))
-                timerExt->on_timer (plugin, timer.id);
-    }
+                pluginTimers->on_timer (plugin, timer.id);
+    } while (std::chrono::steady_clock::now() < end);
 }
 } // namespace nimbra::clap::testing

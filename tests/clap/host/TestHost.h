@@ -5,6 +5,7 @@
 
 #include "clap/ClapExtensions.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -22,20 +23,31 @@ struct HostFeatures
     bool fds = true;
     clap_version_t version { 1, 1, 0 }; // an older host, as many real ones are
 
-    static HostFeatures none() { return { false, false, false, false, false, false, { 1, 1, 0 } }; }
+    // Like the CLAP reference host: a timer or descriptor registered before
+    // the host took the plug-in's timer or fd extension fails the test, and so
+    // do registrations off the main thread and unregistering what is not
+    // registered.
+    bool strict = true;
+
+    static HostFeatures none() { return { false, false, false, false, false, false, { 1, 1, 0 }, true }; }
 };
 
 class TestHost
 {
 public:
     explicit TestHost (HostFeatures features = {});
+    ~TestHost(); // fails the test for timers and descriptors left registered
     TestHost (const TestHost&) = delete;
     TestHost& operator= (const TestHost&) = delete;
 
     const clap_host_t* get() const noexcept { return &host; }
 
-    // Plays the host's main loop for a while: fires due timers and passes
-    // readable descriptors to the plug-in.
+    // What a host does right after init: takes the plug-in's timer and
+    // descriptor extensions, the only way it can serve them.
+    void takePluginExtensions (const clap_plugin_t* plugin);
+
+    // Plays the host's main loop for a while: answers a requested main-thread
+    // callback, fires due timers and passes readable descriptors to the plug-in.
     void runEventLoop (const clap_plugin_t* plugin, std::chrono::milliseconds duration);
 
     struct Timer
@@ -51,12 +63,18 @@ public:
     int resizeRequests = 0;
     std::vector<Timer> timers;
     std::vector<int> fds;
+    std::atomic<bool> callbackRequested { false };
 
 private:
     static TestHost& of (const clap_host_t* host);
     static const void* extension (const clap_host_t* host, const char* id);
 
+    // Checks a registration against the strict host's rules.
+    bool mayRegister (const char* what, const void* pluginExtension) const;
+
     clap_host_t host {};
     clap_id nextTimerId = 7;
+    const clap_plugin_timer_support_t* pluginTimers = nullptr;
+    const clap_plugin_posix_fd_support_t* pluginFds = nullptr;
 };
 } // namespace nimbra::clap::testing

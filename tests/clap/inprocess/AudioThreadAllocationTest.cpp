@@ -1,5 +1,6 @@
 // The audio thread must not allocate: process() with notes, MIDI and host
-// automation is watched by the allocation probe.
+// automation, and flushes between the blocks, are watched by the allocation
+// probe.
 #include "clap/ClapPlugin.h"
 #include "HostIo.h"
 #include "PluginInstance.h"
@@ -8,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace nimbra::clap;
 using namespace nimbra::clap::testing;
 
-TEST (AudioThreadAllocation, ProcessWithNotesMidiAndAutomationAllocatesNothing)
+TEST (AudioThreadAllocation, ProcessAndFlushWithNotesMidiAndAutomationAllocateNothing)
 {
     TestHost host;
     PluginInstance plugin { ClapPlugin::create (host.get()) };
@@ -47,16 +50,25 @@ TEST (AudioThreadAllocation, ProcessWithNotesMidiAndAutomationAllocatesNothing)
         ASSERT_EQ (probe.allocations(), 1);
     }
 
+    // Flushes come on the audio thread between blocks, as hosts send them.
+    const auto* params = plugin.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+    InputEvents flushed;
     int failedBlocks = 0;
     long allocations = 0;
-    for (int round = 4; round < 64; ++round)
-    {
-        fillBlock (round);
-        auto& process = block.process (in, out);
-        const nimbra::test::RealtimeProbe probe;
-        failedBlocks += plugin->process (plugin.get(), &process) != CLAP_PROCESS_CONTINUE;
-        allocations += probe.allocations();
-    }
+    std::thread audio ([&] {
+        for (int round = 4; round < 64; ++round)
+        {
+            fillBlock (round);
+            flushed.clear();
+            flushed.parameter (0, infos[22].id, 0.1 + 0.01 * (round % 50)); // resonance
+            auto& process = block.process (in, out);
+            const nimbra::test::RealtimeProbe probe;
+            failedBlocks += plugin->process (plugin.get(), &process) != CLAP_PROCESS_CONTINUE;
+            params->flush (plugin.get(), flushed.get(), out.get());
+            allocations += probe.allocations();
+        }
+    });
+    audio.join();
     EXPECT_EQ (failedBlocks, 0);
     EXPECT_EQ (allocations, 0);
 }
