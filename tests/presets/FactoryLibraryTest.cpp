@@ -1,8 +1,8 @@
 // The factory library as shipped: its shape (names, categories, tags, parameter
-// use) and how every preset sounds: clean and silent within the reported tail on
-// one fixed phrase; on its own category phrase near the library's median
-// loudness and below full scale between the samples; and, for the plucked
-// presets, dying away while the key is still held.
+// use) and how every preset sounds: on one fixed phrase clean, near the
+// library's median loudness and silent within the reported tail; below full
+// scale between the samples on that phrase, on its category phrase and on a
+// held note; and, for the plucked presets, dying away while the key is held.
 #include "plugin/NimbraFlurrProcessor.h"
 #include "presets/Category.h"
 #include "tools/render/CategoryPhrase.h"
@@ -75,14 +75,14 @@ const std::set<juce::String> reservedIds { "bend", "o1_fine", "o1_semi" };
 constexpr float minimumPresetDistance = 0.5f;
 
 // Window around the library's median loudness (K-weighted, loudest 100 ms of
-// the category phrase) for every preset, drums and effects included: a preset
+// the fixed phrase) for every preset, drums and effects included: a preset
 // further out jumps out or drops away when the user steps through the library.
 // The library sits within 3.5 dB of its median, so small changes of the engine
 // do not push a preset over the edge.
 constexpr float loudnessWindowDb = 4.0f;
 
 // Highest true peak allowed: reconstruction or a lossy encoder after the plug-in
-// must not clip. The library stays at -1 dBTP or below on its phrases.
+// must not clip. The library stays at -0.8 dBTP or below on its phrases.
 constexpr float truePeakCeilingDb = -0.5f;
 
 // A plucked or bounced note has faded this far below its loudest 100 ms two
@@ -136,8 +136,8 @@ struct Measurement
     float peak = 0.0f;
     double ringSeconds = 0.0;   // last audible sample after the last note-off
     double tailSeconds = 0.0;   // what the processor reports
-    float loudnessDb = -200.0f; // category phrase: K-weighted, loudest 100 ms
-    float truePeakDb = -200.0f; // highest of the category phrase and the held note
+    float loudnessDb = -200.0f; // fixed phrase: K-weighted, loudest 100 ms
+    float truePeakDb = -200.0f; // highest of the fixed phrase, the category phrase and the held note
     bool plucked = false;
     float heldDecayDb = 0.0f;   // plucked only: level 2 s into a held note below its loudest
 };
@@ -178,10 +178,10 @@ Measurement measure (NimbraFlurrProcessor& processor, const Preset& preset, cons
             m.peak = std::max (m.peak, std::abs (x));
         }
     m.ringSeconds = output.getNumSamples() / sampleRate - phrase.getEndTime();
+    m.loudnessDb = nimbra::render::loudestKWeightedDb (output, sampleRate);
 
     const auto shown = nimbra::render::renderOffline (processor, nimbra::render::categoryPhrase (preset.category), renderSettings (false));
-    m.loudnessDb = nimbra::render::loudestKWeightedDb (shown, sampleRate);
-    m.truePeakDb = nimbra::render::truePeakDb (shown);
+    m.truePeakDb = std::max (nimbra::render::truePeakDb (output), nimbra::render::truePeakDb (shown));
 
     m.plucked = isPlucked (preset);
     if (m.plucked)
