@@ -9,6 +9,8 @@ namespace nimbra::render
 {
 namespace
 {
+constexpr double shelfCentreHz = 1681.974450955533;
+
 struct Biquad
 {
     // coefficients, a0 normalised to 1
@@ -30,7 +32,7 @@ struct Biquad
 // prototypes; at 48 kHz they give the meters' published coefficients.
 Biquad highShelf (double sampleRate)
 {
-    constexpr double centreHz = 1681.974450955533, gainDb = 3.999843853973347, q = 0.7071752369554196;
+    constexpr double centreHz = shelfCentreHz, gainDb = 3.999843853973347, q = 0.7071752369554196;
     const double k = std::tan (juce::MathConstants<double>::pi * centreHz / sampleRate);
     const double vh = std::pow (10.0, gainDb / 20.0);
     const double vb = std::pow (vh, 0.4996667741545416);
@@ -63,9 +65,12 @@ float loudestKWeightedDb (const juce::AudioBuffer<float>& audio, double sampleRa
     // Running sum of the weighted power of all channels, so every window
     // position costs one subtraction.
     std::vector<double> energy (static_cast<size_t> (n) + 1, 0.0);
+    // Below about 4 kHz the shelf's corner lies beyond Nyquist, where the design
+    // breaks down; such a rate has nothing for it to lift anyway.
+    const bool withShelf = sampleRate > 2.5 * shelfCentreHz;
     for (int channel = 0; channel < audio.getNumChannels(); ++channel)
     {
-        auto shelf = highShelf (sampleRate);
+        auto shelf = withShelf ? highShelf (sampleRate) : Biquad { { 1.0, 0.0, 0.0 }, { 0.0, 0.0 } };
         auto rumble = highPass (sampleRate);
         const auto* samples = audio.getReadPointer (channel);
         for (int i = 0; i < n; ++i)
