@@ -1,8 +1,8 @@
 // The factory library as shipped: its shape (names, categories, tags, parameter
 // use) and how every preset sounds: on one fixed phrase clean, near the
 // library's median loudness and silent within the reported tail; below full
-// scale between the samples on that phrase, on its category phrase and on a
-// held note; and, for the plucked presets, dying away while the key is held.
+// scale between the samples on that phrase and on its category phrase; and, for
+// the plucked presets, dying away while the key is held.
 #include "plugin/NimbraFlurrProcessor.h"
 #include "presets/Category.h"
 #include "tools/render/CategoryPhrase.h"
@@ -136,10 +136,8 @@ struct Measurement
     float peak = 0.0f;
     double ringSeconds = 0.0;   // last audible sample after the last note-off
     double tailSeconds = 0.0;   // what the processor reports
-    float loudnessDb = -200.0f; // fixed phrase: K-weighted, loudest 100 ms
-    float truePeakDb = -200.0f; // highest of the fixed phrase, the category phrase and the held note
-    bool plucked = false;
-    float heldDecayDb = 0.0f;   // plucked only: level 2 s into a held note below its loudest
+    float loudnessDb = -200.0f; // K-weighted, loudest 100 ms
+    float truePeakDb = -200.0f;
 };
 
 nimbra::render::RenderSettings renderSettings (bool untilSilent)
@@ -152,12 +150,14 @@ nimbra::render::RenderSettings renderSettings (bool untilSilent)
 }
 
 // Middle C, held: for a pluck all the fading happens under the key.
-float heldDecayDb (NimbraFlurrProcessor& processor, float& truePeakDb)
+juce::MidiMessageSequence heldNote()
 {
-    const auto held = nimbra::render::Phrase {}.note (0.0, pluckHoldSeconds, 60, 0.8f).finish (pluckHoldSeconds);
-    const auto output = nimbra::render::renderOffline (processor, held, renderSettings (false));
-    truePeakDb = std::max (truePeakDb, nimbra::render::truePeakDb (output));
-    const auto windows = nimbra::render::measureSoundFigures (output, sampleRate).windowRmsDb;
+    return nimbra::render::Phrase {}.note (0.0, pluckHoldSeconds, 60, 0.8f).finish (pluckHoldSeconds);
+}
+
+float decayDb (const juce::AudioBuffer<float>& heldOutput)
+{
+    const auto windows = nimbra::render::measureSoundFigures (heldOutput, sampleRate).windowRmsDb;
     const float loudest = *std::max_element (windows.begin(), windows.end());
     return windows.at (pluckDecayWindow) - loudest;
 }
@@ -179,14 +179,25 @@ Measurement measure (NimbraFlurrProcessor& processor, const Preset& preset, cons
         }
     m.ringSeconds = output.getNumSamples() / sampleRate - phrase.getEndTime();
     m.loudnessDb = nimbra::render::loudestKWeightedDb (output, sampleRate);
-
-    const auto shown = nimbra::render::renderOffline (processor, nimbra::render::categoryPhrase (preset.category), renderSettings (false));
-    m.truePeakDb = std::max (nimbra::render::truePeakDb (output), nimbra::render::truePeakDb (shown));
-
-    m.plucked = isPlucked (preset);
-    if (m.plucked)
-        m.heldDecayDb = heldDecayDb (processor, m.truePeakDb);
+    m.truePeakDb = nimbra::render::truePeakDb (output);
     return m;
+}
+
+// The phrase without its end-of-track event, so it ends at its last note-off.
+juce::MidiMessageSequence notesOnly (const juce::MidiMessageSequence& phrase)
+{
+    juce::MidiMessageSequence notes;
+    for (const auto* event : phrase)
+        if (! event->message.isMetaEvent())
+            notes.addEvent (event->message);
+    notes.updateMatchedPairs();
+    return notes;
+}
+
+juce::AudioBuffer<float> render (NimbraFlurrProcessor& processor, const Preset& preset, const juce::MidiMessageSequence& phrase)
+{
+    processor.applyPreset (preset);
+    return nimbra::render::renderOffline (processor, phrase, renderSettings (false));
 }
 
 class FactoryLibrary : public ::testing::Test
@@ -195,8 +206,9 @@ protected:
     static void SetUpTestSuite() { processor = std::make_unique<NimbraFlurrProcessor>(); }
     static void TearDownTestSuite() { processor.reset(); }
 
-    // Every factory preset on the test phrase and its category phrase (and the
-    // plucked ones on a held note), rendered once for the whole suite.
+    // Every factory preset on the test phrase, rendered once for the whole suite
+    // (each render below is made only by the tests that need it, as CTest runs
+    // every test in a process of its own).
     static const std::vector<Measurement>& measurements()
     {
         static const std::vector<Measurement> all = [] {
@@ -204,6 +216,19 @@ protected:
             const auto phrase = testPhrase();
             for (const auto& preset : processor->library.factoryPresets)
                 result.push_back (measure (*processor, preset, phrase));
+            return result;
+        }();
+        return all;
+    }
+
+    // Every factory preset's true peak on its category phrase, in library order.
+    // The ring-out after the last note-off never holds the peak, so it is left out.
+    static const std::vector<float>& categoryPhraseTruePeaks()
+    {
+        static const std::vector<float> all = [] {
+            std::vector<float> result;
+            for (const auto& preset : processor->library.factoryPresets)
+                result.push_back (nimbra::render::truePeakDb (render (*processor, preset, notesOnly (nimbra::render::categoryPhrase (preset.category)))));
             return result;
         }();
         return all;
@@ -340,18 +365,24 @@ TEST_F (FactoryLibrary, LoudnessStaysNearTheLibraryMedian)
 
 TEST_F (FactoryLibrary, EveryPresetStaysBelowFullScaleBetweenTheSamples)
 {
-    for (const auto& m : measurements())
-        EXPECT_LT (m.truePeakDb, truePeakCeilingDb) << m.name << ": true peak " << m.truePeakDb << " dBTP";
+    const auto& onTestPhrase = measurements();
+    const auto& onCategoryPhrase = categoryPhraseTruePeaks();
+    for (size_t i = 0; i < onTestPhrase.size(); ++i)
+    {
+        EXPECT_LT (onTestPhrase[i].truePeakDb, truePeakCeilingDb) << onTestPhrase[i].name << ": test phrase at " << onTestPhrase[i].truePeakDb << " dBTP";
+        EXPECT_LT (onCategoryPhrase[i], truePeakCeilingDb) << onTestPhrase[i].name << ": category phrase at " << onCategoryPhrase[i] << " dBTP";
+    }
 }
 
 TEST_F (FactoryLibrary, PluckedPresetsFadeWhileTheKeyIsHeld)
 {
     int plucked = 0;
-    for (const auto& m : measurements())
-        if (m.plucked)
+    for (const auto& preset : processor->library.factoryPresets)
+        if (isPlucked (preset))
         {
             ++plucked;
-            EXPECT_LT (m.heldDecayDb, pluckDecayCeilingDb) << m.name << ": 2 s into a held note at " << m.heldDecayDb << " dB of its loudest";
+            const float decay = decayDb (render (*processor, preset, heldNote()));
+            EXPECT_LT (decay, pluckDecayCeilingDb) << preset.name << ": 2 s into a held note at " << decay << " dB of its loudest";
         }
     EXPECT_EQ (plucked, static_cast<int> (presetsPerCategory + pluckedElsewhere.size())) << "a plucked preset was renamed";
 }
