@@ -1,10 +1,16 @@
 // The factory library as shipped: its shape (names, categories, tags, parameter
-// use) and how every preset sounds on one fixed phrase (clean, level-matched,
-// silent within the reported tail).
+// use) and how every preset sounds: on one fixed phrase clean, near the
+// library's median loudness and silent within the reported tail; below full
+// scale between the samples on that phrase and on its category phrase; and, for
+// the plucked presets, dying away while the key is held.
 #include "plugin/NimbraFlurrProcessor.h"
 #include "presets/Category.h"
+#include "tools/render/CategoryPhrase.h"
+#include "tools/render/Loudness.h"
 #include "tools/render/OfflineRenderer.h"
 #include "tools/render/Phrase.h"
+#include "tools/render/SoundFigures.h"
+#include "tools/render/TruePeak.h"
 
 #include <gtest/gtest.h>
 
@@ -68,14 +74,28 @@ const std::set<juce::String> reservedIds { "bend", "o1_fine", "o1_semi" };
 // designed library measured 0.88, so anything below this is a copy with a tweak.
 constexpr float minimumPresetDistance = 0.5f;
 
-// Level window around the library's median loudness. Effects and drum hits are
-// allowed further out: a hi-hat tick or a slow riser cannot match a held chord.
-constexpr float loudnessWindowDb = 6.0f;
-constexpr float wideLoudnessWindowDb = 9.0f;
+// Window around the library's median loudness (K-weighted, loudest 100 ms of
+// the fixed phrase) for every preset, drums and effects included: a preset
+// further out jumps out or drops away when the user steps through the library.
+// The library sits within 3.5 dB of its median, so small changes of the engine
+// do not push a preset over the edge.
+constexpr float loudnessWindowDb = 4.0f;
+
+// Highest true peak allowed: reconstruction or a lossy encoder after the plug-in
+// must not clip. The library stays at -0.8 dBTP or below on its phrases.
+constexpr float truePeakCeilingDb = -0.5f;
+
+// A plucked or bounced note has faded this far below its loudest 100 ms two
+// seconds into a held key; the plucks of the library are at -16 dB or lower.
+constexpr float pluckDecayCeilingDb = -12.0f;
+constexpr double pluckHoldSeconds = 2.2;
+constexpr int pluckDecayWindow = 20; // the 100 ms window starting at 2 s
+
+// Plucked presets outside the Pluck category, by name.
+const std::set<juce::String> pluckedElsewhere { "Pizzicato", "Spiccato Run", "Portamento Pluck", "Pluck Bass", "Iron Pluck" };
 
 constexpr float audibleFloor = 1.0e-3f; // -60 dBFS: below this peak a preset is silent
 constexpr double sampleRate = 48000.0;
-constexpr double loudnessWindowSeconds = 0.1;
 
 // A note still sounding when the render stops leaves its last loud sample within
 // one waveform period of the end; this margin tells that apart from a real ending.
@@ -103,31 +123,43 @@ juce::MidiMessageSequence testPhrase()
         .finish (2.5);
 }
 
+bool isPlucked (const Preset& preset)
+{
+    return preset.category == Category::pluck || pluckedElsewhere.count (preset.name) > 0;
+}
+
 struct Measurement
 {
     juce::String name;
     Category category;
     bool finite = true;
     float peak = 0.0f;
-    float loudnessDb = -200.0f; // loudest 100 ms, RMS of both channels
     double ringSeconds = 0.0;   // last audible sample after the last note-off
     double tailSeconds = 0.0;   // what the processor reports
+    float loudnessDb = -200.0f; // K-weighted, loudest 100 ms
+    float truePeakDb = -200.0f;
 };
 
-float loudestWindowDb (const juce::AudioBuffer<float>& output)
+nimbra::render::RenderSettings renderSettings (bool untilSilent)
 {
-    const int n = output.getNumSamples();
-    const int window = static_cast<int> (loudnessWindowSeconds * sampleRate);
-    std::vector<double> energy (static_cast<size_t> (n) + 1, 0.0);
-    for (int i = 0; i < n; ++i)
-    {
-        const double l = output.getSample (0, i), r = output.getSample (1, i);
-        energy[static_cast<size_t> (i) + 1] = energy[static_cast<size_t> (i)] + 0.5 * (l * l + r * r);
-    }
-    double loudest = 0.0;
-    for (int end = std::min (window, n); end <= n; ++end)
-        loudest = std::max (loudest, energy[static_cast<size_t> (end)] - energy[static_cast<size_t> (std::max (0, end - window))]);
-    return static_cast<float> (10.0 * std::log10 (std::max (1.0e-20, loudest / window)));
+    nimbra::render::RenderSettings settings;
+    settings.sampleRate = sampleRate;
+    settings.blockSize = 512;
+    settings.untilSilent = untilSilent;
+    return settings;
+}
+
+// Middle C, held: for a pluck all the fading happens under the key.
+juce::MidiMessageSequence heldNote()
+{
+    return nimbra::render::Phrase {}.note (0.0, pluckHoldSeconds, 60, 0.8f).finish (pluckHoldSeconds);
+}
+
+float decayDb (const juce::AudioBuffer<float>& heldOutput)
+{
+    const auto windows = nimbra::render::measureSoundFigures (heldOutput, sampleRate).windowRmsDb;
+    const float loudest = *std::max_element (windows.begin(), windows.end());
+    return windows.at (pluckDecayWindow) - loudest;
 }
 
 Measurement measure (NimbraFlurrProcessor& processor, const Preset& preset, const juce::MidiMessageSequence& phrase)
@@ -136,11 +168,7 @@ Measurement measure (NimbraFlurrProcessor& processor, const Preset& preset, cons
     Measurement m { preset.name, preset.category };
     m.tailSeconds = processor.getTailLengthSeconds();
 
-    nimbra::render::RenderSettings settings;
-    settings.sampleRate = sampleRate;
-    settings.blockSize = 512;
-    settings.untilSilent = true;
-    const auto output = nimbra::render::renderOffline (processor, phrase, settings);
+    const auto output = nimbra::render::renderOffline (processor, phrase, renderSettings (true));
 
     for (int channel = 0; channel < 2; ++channel)
         for (int i = 0; i < output.getNumSamples(); ++i)
@@ -149,9 +177,27 @@ Measurement measure (NimbraFlurrProcessor& processor, const Preset& preset, cons
             m.finite = m.finite && std::isfinite (x);
             m.peak = std::max (m.peak, std::abs (x));
         }
-    m.loudnessDb = loudestWindowDb (output);
     m.ringSeconds = output.getNumSamples() / sampleRate - phrase.getEndTime();
+    m.loudnessDb = nimbra::render::loudestKWeightedDb (output, sampleRate);
+    m.truePeakDb = nimbra::render::truePeakDb (output);
     return m;
+}
+
+// The phrase without its end-of-track event, so it ends at its last note-off.
+juce::MidiMessageSequence notesOnly (const juce::MidiMessageSequence& phrase)
+{
+    juce::MidiMessageSequence notes;
+    for (const auto* event : phrase)
+        if (! event->message.isMetaEvent())
+            notes.addEvent (event->message);
+    notes.updateMatchedPairs();
+    return notes;
+}
+
+juce::AudioBuffer<float> render (NimbraFlurrProcessor& processor, const Preset& preset, const juce::MidiMessageSequence& phrase)
+{
+    processor.applyPreset (preset);
+    return nimbra::render::renderOffline (processor, phrase, renderSettings (false));
 }
 
 class FactoryLibrary : public ::testing::Test
@@ -160,7 +206,9 @@ protected:
     static void SetUpTestSuite() { processor = std::make_unique<NimbraFlurrProcessor>(); }
     static void TearDownTestSuite() { processor.reset(); }
 
-    // Every factory preset on the test phrase, rendered once for the whole suite.
+    // Every factory preset on the test phrase, rendered once for the whole suite
+    // (each render below is made only by the tests that need it, as CTest runs
+    // every test in a process of its own).
     static const std::vector<Measurement>& measurements()
     {
         static const std::vector<Measurement> all = [] {
@@ -168,6 +216,19 @@ protected:
             const auto phrase = testPhrase();
             for (const auto& preset : processor->library.factoryPresets)
                 result.push_back (measure (*processor, preset, phrase));
+            return result;
+        }();
+        return all;
+    }
+
+    // Every factory preset's true peak on its category phrase, in library order.
+    // The ring-out after the last note-off never holds the peak, so it is left out.
+    static const std::vector<float>& categoryPhraseTruePeaks()
+    {
+        static const std::vector<float> all = [] {
+            std::vector<float> result;
+            for (const auto& preset : processor->library.factoryPresets)
+                result.push_back (nimbra::render::truePeakDb (render (*processor, preset, notesOnly (nimbra::render::categoryPhrase (preset.category)))));
             return result;
         }();
         return all;
@@ -298,10 +359,31 @@ TEST_F (FactoryLibrary, LoudnessStaysNearTheLibraryMedian)
                     (juce::String (*quietest, 1) + " / " + juce::String (median, 1) + " / " + juce::String (*loudest, 1)).toStdString());
 
     for (const auto& m : all)
+        EXPECT_NEAR (m.loudnessDb, median, loudnessWindowDb)
+            << m.name << ": loudest 100 ms at " << m.loudnessDb << " dB (K-weighted), median " << median << " dB";
+}
+
+TEST_F (FactoryLibrary, EveryPresetStaysBelowFullScaleBetweenTheSamples)
+{
+    const auto& onTestPhrase = measurements();
+    const auto& onCategoryPhrase = categoryPhraseTruePeaks();
+    for (size_t i = 0; i < onTestPhrase.size(); ++i)
     {
-        const bool wide = m.category == Category::fx || m.category == Category::percussion;
-        const float window = wide ? wideLoudnessWindowDb : loudnessWindowDb;
-        EXPECT_NEAR (m.loudnessDb, median, window) << m.name << ": loudest 100 ms at " << m.loudnessDb << " dB, median " << median << " dB";
+        EXPECT_LT (onTestPhrase[i].truePeakDb, truePeakCeilingDb) << onTestPhrase[i].name << ": test phrase at " << onTestPhrase[i].truePeakDb << " dBTP";
+        EXPECT_LT (onCategoryPhrase[i], truePeakCeilingDb) << onTestPhrase[i].name << ": category phrase at " << onCategoryPhrase[i] << " dBTP";
     }
+}
+
+TEST_F (FactoryLibrary, PluckedPresetsFadeWhileTheKeyIsHeld)
+{
+    int plucked = 0;
+    for (const auto& preset : processor->library.factoryPresets)
+        if (isPlucked (preset))
+        {
+            ++plucked;
+            const float decay = decayDb (render (*processor, preset, heldNote()));
+            EXPECT_LT (decay, pluckDecayCeilingDb) << preset.name << ": 2 s into a held note at " << decay << " dB of its loudest";
+        }
+    EXPECT_EQ (plucked, static_cast<int> (presetsPerCategory + pluckedElsewhere.size())) << "a plucked preset was renamed";
 }
 } // namespace

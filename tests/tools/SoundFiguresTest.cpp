@@ -97,12 +97,23 @@ TEST (SoundFigures, MeasureWindowsAndPeak)
     EXPECT_NEAR (figures.windowRmsDb[1], -6.0206f, 1.0e-3f);
     EXPECT_NEAR (figures.windowRmsDb[2], -6.0206f, 1.0e-3f);
     EXPECT_NEAR (figures.peakDb, 0.0f, 1.0e-4f);
+    EXPECT_GT (figures.loudnessDb, render::SoundFigures::floorDb);
+    EXPECT_GE (figures.truePeakDb, figures.peakDb - 1.0e-4f);
 
     const auto back = render::soundFiguresFromJson (render::toJson (figures));
     ASSERT_TRUE (back.has_value());
     EXPECT_EQ (back->windowRmsDb.size(), 3u);
     EXPECT_NEAR (back->windowRmsDb[1], -6.02f, 0.006f);
+    EXPECT_NEAR (back->loudnessDb, figures.loudnessDb, 0.006f);
+    EXPECT_NEAR (back->truePeakDb, figures.truePeakDb, 0.006f);
 
     EXPECT_FALSE (render::soundFiguresFromJson (juce::JSON::parse ("{\"sampleRate\": 48000}")).has_value());
+
+    // Files written before loudness and true peak were measured still read.
+    const auto older = render::soundFiguresFromJson (
+        juce::JSON::parse ("{\"sampleRate\": 48000, \"windowSeconds\": 0.1, \"peakDb\": -3, \"windowRmsDb\": [-10]}"));
+    ASSERT_TRUE (older.has_value());
+    EXPECT_EQ (older->loudnessDb, render::SoundFigures::floorDb);
+    EXPECT_EQ (older->truePeakDb, render::SoundFigures::floorDb);
 }
 } // namespace

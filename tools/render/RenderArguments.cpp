@@ -212,8 +212,9 @@ Output:
 
 Other:
   --figures FILE           also (or instead of --output) write the render's level figures
-                           as JSON: RMS per 100 ms window and peak, in dBFS; the sound
-                           checks of the test suite compare against such files
+                           as JSON: RMS per 100 ms window and peak, in dBFS, the loudness
+                           (K-weighted, loudest 100 ms) and the true peak (4x oversampled,
+                           dBTP); the sound checks of the test suite compare against such files
   --list-presets           print every preset key with its category
   --help, -h               this text
 

@@ -1,5 +1,8 @@
 #include "tools/render/SoundFigures.h"
 
+#include "tools/render/Loudness.h"
+#include "tools/render/TruePeak.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -39,6 +42,8 @@ SoundFigures measureSoundFigures (const juce::AudioBuffer<float>& audio, double 
         figures.windowRmsDb.push_back (toDb (std::sqrt (sumOfSquares / (length * std::max (1, audio.getNumChannels())))));
     }
     figures.peakDb = toDb (total > 0 ? audio.getMagnitude (0, total) : 0.0f);
+    figures.loudnessDb = std::max (SoundFigures::floorDb, loudestKWeightedDb (audio, sampleRate, SoundFigures::windowSeconds));
+    figures.truePeakDb = std::max (SoundFigures::floorDb, truePeakDb (audio));
     return figures;
 }
 
@@ -48,6 +53,8 @@ juce::var toJson (const SoundFigures& figures)
     object->setProperty ("sampleRate", figures.sampleRate);
     object->setProperty ("windowSeconds", SoundFigures::windowSeconds);
     object->setProperty ("peakDb", rounded (figures.peakDb));
+    object->setProperty ("loudnessDb", rounded (figures.loudnessDb));
+    object->setProperty ("truePeakDb", rounded (figures.truePeakDb));
     juce::Array<juce::var> windows;
     for (const float db : figures.windowRmsDb)
         windows.add (rounded (db));
@@ -66,6 +73,9 @@ std::optional<SoundFigures> soundFiguresFromJson (const juce::var& json)
     SoundFigures figures;
     figures.sampleRate = json["sampleRate"];
     figures.peakDb = static_cast<float> (static_cast<double> (json["peakDb"]));
+    for (auto [key, field] : { std::pair { "loudnessDb", &figures.loudnessDb }, std::pair { "truePeakDb", &figures.truePeakDb } })
+        if (isNumber (json[key]))
+            *field = static_cast<float> (static_cast<double> (json[key]));
     for (const auto& db : *windows)
     {
         if (! isNumber (db))

@@ -9,7 +9,10 @@ namespace nimbra::render
 {
 // A small fingerprint of a render, to notice an unintended change of the sound
 // without storing whole files: the RMS level of every 100 ms window (both
-// channels together) and the peak, in dBFS, floored at floorDb.
+// channels together) and the peak, in dBFS, floored at floorDb. For voicing it
+// also carries the loudness (K-weighted, loudest 100 ms) and the true peak;
+// the stored-figure comparison does not need those, so reading leaves them at
+// the floor when a file lacks them.
 struct SoundFigures
 {
     static constexpr double windowSeconds = 0.1;
@@ -18,6 +21,8 @@ struct SoundFigures
     double sampleRate = 0.0;
     std::vector<float> windowRmsDb;
     float peakDb = floorDb;
+    float loudnessDb = floorDb;
+    float truePeakDb = floorDb;
 };
 
 SoundFigures measureSoundFigures (const juce::AudioBuffer<float>& audio, double sampleRate);
