@@ -72,9 +72,10 @@ juce::Result chooseSequence (const RenderArguments& arguments, const presets::Pr
     return juce::Result::ok();
 }
 
-juce::String clockTime (double seconds)
+// h:mm:ss, rounded up or down.
+juce::String clockTime (double seconds, bool roundUp)
 {
-    const auto whole = static_cast<juce::int64> (std::ceil (seconds));
+    const auto whole = static_cast<juce::int64> (roundUp ? std::ceil (seconds) : std::floor (seconds));
     return juce::String (whole / 3600) + ":" + juce::String ((whole / 60) % 60).paddedLeft ('0', 2) + ":"
            + juce::String (whole % 60).paddedLeft ('0', 2);
 }
@@ -87,10 +88,10 @@ juce::Result checkLength (std::int64_t longest, const RenderArguments& arguments
     if (longest <= limit)
         return juce::Result::ok();
     const auto length = static_cast<double> (longest) / arguments.sampleRate;
-    return juce::Result::fail ("cannot render " + juce::String (length < 1.0e9 ? clockTime (length) : "more than 277,000 hours")
+    return juce::Result::fail ("cannot render " + juce::String (length < 1.0e9 ? clockTime (length, true) : "more than 277,000 hours")
                                + (arguments.tail ? " (with the longest tail)" : "") + ": a WAV file of "
                                + juce::String (arguments.bitsPerSample) + "-bit samples at " + juce::String (arguments.sampleRate)
-                               + " Hz holds at most " + clockTime (static_cast<double> (limit) / arguments.sampleRate));
+                               + " Hz holds at most " + clockTime (static_cast<double> (limit) / arguments.sampleRate, false));
 }
 
 // Where the output goes as it is rendered, and what is said about it.

@@ -1,0 +1,178 @@
+// flurr-render given what no one should give it: devices, FIFOs, folders and
+// huge files as inputs, damaged state blocks, MIDI whose timing cannot be
+// played or that lasts longer than a WAV file holds, and outputs that are not
+// files. Each gets one line saying why and a non-zero exit, leaves what was
+// there untouched and nothing behind, and never hangs.
+#include "FlurrRenderRun.h"
+#include "MidiFileBytes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+void writeBytes (const juce::File& file, const juce::MemoryBlock& bytes)
+{
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize())) << file.getFullPathName();
+}
+
+void makeFifo (const juce::File& file)
+{
+    ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0644), 0) << file.getFullPathName();
+}
+
+void makeLink (const juce::File& link, const char* leadsTo)
+{
+    ASSERT_EQ (::symlink (leadsTo, link.getFullPathName().toRawUTF8()), 0) << link.getFullPathName();
+}
+
+// A sparse file: large, but costs no disk.
+void makeLarge (const juce::File& file, off_t bytes)
+{
+    ASSERT_TRUE (file.create().wasOk());
+    ASSERT_EQ (::truncate (file.getFullPathName().toRawUTF8(), bytes), 0);
+}
+
+void writeMidi (const juce::File& file, const juce::MidiMessageSequence& tempo, int timeFormat = 480)
+{
+    writeBytes (file, midiFileBytes ({ tempo, noteBetween (0, 480) }, timeFormat));
+}
+
+juce::MidiMessageSequence tempoTrack (const juce::MidiMessage& tempo)
+{
+    juce::MidiMessageSequence track;
+    track.addEvent (atTick (tempo, 0));
+    return track;
+}
+
+// A state block as a host stores it, around the given XML.
+juce::MemoryBlock stateBlock (const juce::String& xml)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356); // "VC2!"
+    out.writeInt (static_cast<int> (xml.getNumBytesAsUTF8()) + 1);
+    out.writeString (xml);
+    return block;
+}
+
+struct HostileCase
+{
+    const char* name;
+    void (*prepare) (const juce::File& work);
+    const char* arguments;
+    int exitStatus;
+    const char* errorContains;
+};
+
+class FlurrRenderHostile : public FlurrRender, public ::testing::WithParamInterface<HostileCase>
+{
+};
+
+TEST_P (FlurrRenderHostile, RefusedWithAReasonAndNothingChanged)
+{
+    const auto& row = GetParam();
+    work ("out.wav").replaceWithText ("an earlier render");
+    row.prepare (work ({}));
+    const auto before = workListing();
+
+    const auto result = run (row.arguments);
+    EXPECT_EQ (result.exitStatus, row.exitStatus) << row.name << ": " << result.err;
+    EXPECT_TRUE (result.err.startsWith ("flurr-render: ")) << row.name << ": " << result.err;
+    EXPECT_TRUE (result.err.contains (row.errorContains)) << row.name << ": " << result.err;
+    EXPECT_EQ (result.err.trimEnd().indexOfChar ('\n'), -1) << row.name << ": one line";
+
+    EXPECT_EQ (work ("out.wav").loadFileAsString(), "an earlier render") << row.name;
+    EXPECT_EQ (workListing(), before) << row.name << ": nothing added, nothing removed";
+    struct stat null {};
+    EXPECT_TRUE (::stat ("/dev/null", &null) == 0 && S_ISCHR (null.st_mode)) << row.name << ": /dev/null is still a device";
+}
+
+const auto fromCorpus = [] (const juce::File& work)
+{
+    const auto corpus = juce::File (NIMBRA_TOOLS_TEST_DIR).getSiblingFile ("fuzz").getChildFile ("corpus/fuzz_clap_state");
+    ASSERT_TRUE (corpus.getChildFile ("regression-broken-utf8").copyFileTo (work.getChildFile ("broken.state")));
+};
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, FlurrRenderHostile,
+    ::testing::Values (
+        // --state: only a regular file of sane size, and only a block the plug-in accepts.
+        HostileCase { "stateDevice", [] (const juce::File&) {}, "--demo --state /dev/zero -o out.wav", 1, "is a device" },
+        HostileCase { "stateFifo", [] (const juce::File& w) { makeFifo (w.getChildFile ("state.fifo")); },
+                      "--demo --state state.fifo -o out.wav", 1, "is a FIFO" },
+        HostileCase { "stateFolder", [] (const juce::File& w) { w.getChildFile ("state.d").createDirectory(); },
+                      "--demo --state state.d -o out.wav", 1, "is a folder" },
+        HostileCase { "stateHuge", [] (const juce::File& w) { makeLarge (w.getChildFile ("big.state"), 2 << 20); },
+                      "--demo --state big.state -o out.wav", 1, "is larger than 1048576 bytes" },
+        HostileCase { "stateBrokenUtf8", fromCorpus, "--demo --state broken.state -o out.wav", 1, "the plug-in refused it" },
+        HostileCase { "stateEmpty", [] (const juce::File& w) { w.getChildFile ("empty.state").create(); },
+                      "--demo --state empty.state -o out.wav", 1, "the plug-in refused it" },
+        HostileCase { "stateInstructionInAttribute",
+                      [] (const juce::File& w)
+                      { writeBytes (w.getChildFile ("pi.state"), stateBlock ("<?xml version=\"1.0\"?><NimbraFlurr a=\"<?x?>\"/>")); },
+                      "--demo --state pi.state -o out.wav", 1, "the plug-in refused it" },
+        // MIDI: only a regular file of sane size.
+        HostileCase { "midiDevice", [] (const juce::File&) {}, "/dev/zero -o out.wav", 1, "is a device" },
+        HostileCase { "midiFifo", [] (const juce::File& w) { makeFifo (w.getChildFile ("song.mid")); }, "song.mid -o out.wav", 1,
+                      "is a FIFO" },
+        HostileCase { "midiFolder", [] (const juce::File& w) { w.getChildFile ("song.mid").createDirectory(); },
+                      "song.mid -o out.wav", 1, "is a folder" },
+        HostileCase { "midiHuge", [] (const juce::File& w) { makeLarge (w.getChildFile ("song.mid"), 9 << 20); },
+                      "song.mid -o out.wav", 1, "is larger than 8388608 bytes" },
+        // MIDI timing that cannot be played.
+        HostileCase { "divisionZero", [] (const juce::File& w) { writeMidi (w.getChildFile ("song.mid"), {}, 0); },
+                      "song.mid -o out.wav", 1, "division of 0 ticks" },
+        HostileCase { "tempoZero",
+                      [] (const juce::File& w) { writeMidi (w.getChildFile ("song.mid"), tempoTrack (juce::MidiMessage::tempoMetaEvent (0))); },
+                      "song.mid -o out.wav", 1, "tempo of 0 at tick 0" },
+        HostileCase { "tempoTooShort",
+                      [] (const juce::File& w)
+                      {
+                          const juce::uint8 shortTempo[] = { 0xff, 0x51, 0x01, 0x07 };
+                          writeMidi (w.getChildFile ("song.mid"), tempoTrack (juce::MidiMessage (shortTempo, 4)));
+                      },
+                      "song.mid -o out.wav", 1, "tempo event at tick 0 is malformed" },
+        HostileCase { "smpteRate", [] (const juce::File& w) { writeMidi (w.getChildFile ("song.mid"), {}, (-23 * 256) | 40); },
+                      "song.mid -o out.wav", 1, "SMPTE timing of 23 frames" },
+        HostileCase { "smpteNoTicks", [] (const juce::File& w) { writeMidi (w.getChildFile ("song.mid"), {}, -25 * 256); },
+                      "song.mid -o out.wav", 1, "0 ticks per frame" },
+        // Longer than one WAV file holds (4 GiB of data): refused before rendering.
+        HostileCase { "tenHourNote",
+                      [] (const juce::File& w) { writeBytes (w.getChildFile ("song.mid"), midiFileBytes ({ noteBetween (0, 480 * 2 * 36000) })); },
+                      "song.mid -o out.wav", 1, "cannot render 10:00:01: a WAV file of 32-bit samples at 48000 Hz holds at most 3:06:24" },
+        HostileCase { "longestTicks",
+                      [] (const juce::File& w)
+                      { writeBytes (w.getChildFile ("song.mid"), midiFileBytes ({ noteBetween (0, 0x0fffffff) }, 1)); },
+                      "song.mid --figures out.json --bits 16", 1, "holds at most 6:12:49" },
+        // Outputs are regular files or nothing yet, never devices, FIFOs or folders.
+        HostileCase { "outputDevice", [] (const juce::File&) {}, "--demo -o /dev/null", 1, "/dev/null: it is a device" },
+        HostileCase { "outputFifo", [] (const juce::File& w) { makeFifo (w.getChildFile ("pipe.wav")); }, "--demo -o pipe.wav", 1,
+                      "is a FIFO" },
+        HostileCase { "figuresFifo", [] (const juce::File& w) { makeFifo (w.getChildFile ("pipe.json")); },
+                      "--demo --figures pipe.json", 1, "is a FIFO" },
+        HostileCase { "outputFolder", [] (const juce::File& w) { w.getChildFile ("render.wav").createDirectory(); },
+                      "--demo -o render.wav", 1, "is a folder" },
+        HostileCase { "outputLinkToNowhere", [] (const juce::File& w) { makeLink (w.getChildFile ("link.wav"), "gone/x.wav"); },
+                      "--demo -o link.wav", 1, "a link that leads nowhere" },
+        HostileCase { "outputNameTooLong", [] (const juce::File&) {}, "--demo -o $(printf 'x%.0s' $(seq 300)).wav", 1,
+                      "File name too long" },
+        HostileCase { "outputUnderAFile", [] (const juce::File&) {}, "--demo -o out.wav/take.wav", 1, "Not a directory" }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+TEST_F (FlurrRender, OutputThroughALinkReplacesTheFileItLeadsTo)
+{
+    const auto real = work ("takes/real.wav");
+    real.getParentDirectory().createDirectory();
+    real.replaceWithText ("an earlier render");
+    makeLink (work ("link.wav"), "takes/real.wav");
+
+    const auto result = run ("--category-phrase --preset Kalimba -o link.wav");
+    ASSERT_EQ (result.exitStatus, 0) << result.err;
+    EXPECT_TRUE (work ("link.wav").isSymbolicLink());
+    EXPECT_TRUE (real.loadFileAsString().startsWith ("RIFF"));
+    EXPECT_EQ (workListing(), juce::StringArray ({ "link.wav", "takes" }));
+    EXPECT_EQ (real.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*"), 1);
+}
+} // namespace
