@@ -175,4 +175,57 @@ TEST_F (FlurrRender, OutputThroughALinkReplacesTheFileItLeadsTo)
     EXPECT_EQ (workListing(), juce::StringArray ({ "link.wav", "takes" }));
     EXPECT_EQ (real.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*"), 1);
 }
+
+// User presets are hand-editable files: their names may hold anything.
+void writeUserPreset (const ScratchFolder& scratch, const juce::String& file, const juce::String& name)
+{
+    auto preset = std::make_unique<juce::DynamicObject>();
+    preset->setProperty ("name", name);
+    preset->setProperty ("category", "Pad");
+    scratch.write ("user/Presets/" + file + ".flurrpreset", juce::JSON::toString (juce::var (preset.release())));
+}
+
+TEST_F (FlurrRender, ListingKeepsEachPresetOnOneLine)
+{
+    writeUserPreset (scratch, "two-lines", "Two\nLines");
+    writeUserPreset (scratch, "tabbed", "Tab\tand\x1b" "escape");
+
+    const auto result = run ("--list-presets");
+    ASSERT_EQ (result.exitStatus, 0) << result.err;
+    const auto lines = juce::StringArray::fromLines (result.out.trimEnd());
+    for (const auto& line : lines)
+        EXPECT_EQ (line.indexOfChar ('\t'), line.lastIndexOfChar ('\t')) << "one tab, between key and category: " << line;
+    EXPECT_TRUE (lines.contains ("user/Two\\nLines\tPad")) << result.out;
+    EXPECT_TRUE (lines.contains ("user/Tab\\tand\\u001bescape\tPad")) << result.out;
+}
+
+// A preset whose file cannot be written is skipped and said; the rest are
+// rendered, and the exit status says that something was skipped.
+TEST_F (FlurrRender, AllPresetsSkipsWhatItCannotWriteAndGoesOn)
+{
+    const juce::String longName = juce::String::repeatedString ("Long", 60); // its WAV name has 257 bytes
+    writeUserPreset (scratch, "long", longName);
+    writeBytes (work ("tick.mid"), midiFileBytes ({ noteBetween (0, 1) }));
+    const auto folder = work ("all");
+    folder.createDirectory();
+    makeFifo (folder.getChildFile ("Pad - Vizi Classic.wav"));
+
+    const auto result = run ("--all-presets all tick.mid --sample-rate 8000");
+    EXPECT_EQ (result.exitStatus, 1);
+    const auto errors = juce::StringArray::fromLines (result.err.trimEnd());
+    ASSERT_EQ (errors.size(), 3) << result.err;
+    EXPECT_TRUE (errors[0].startsWith ("flurr-render: skipped factory/Vizi Classic: cannot write ")) << errors[0];
+    EXPECT_TRUE (errors[0].endsWith ("it is a FIFO, not a file")) << errors[0];
+    EXPECT_TRUE (errors[1].startsWith ("flurr-render: skipped user/" + longName + ": cannot write ")) << errors[1];
+    EXPECT_TRUE (errors[1].endsWith ("File name too long")) << errors[1];
+
+    const auto written = folder.findChildFiles (juce::File::findFiles, false, "*.wav");
+    const int presets = static_cast<int> (juce::StringArray::fromLines (run ("--list-presets").out.trimEnd()).size());
+    EXPECT_EQ (errors[2], "flurr-render: 2 of " + juce::String (presets) + " presets skipped");
+    EXPECT_EQ (written.size(), presets - 1) << "all but the two, and the FIFO (still a FIFO) beside them";
+    struct stat fifo {};
+    EXPECT_TRUE (::stat (folder.getChildFile ("Pad - Vizi Classic.wav").getFullPathName().toRawUTF8(), &fifo) == 0
+                 && S_ISFIFO (fifo.st_mode));
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*.part").size(), 0);
+}
 } // namespace
