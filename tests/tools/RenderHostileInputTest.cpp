@@ -147,7 +147,9 @@ INSTANTIATE_TEST_SUITE_P (
                       { writeBytes (w.getChildFile ("song.mid"), midiFileBytes ({ noteBetween (0, 0x0fffffff) }, 1)); },
                       "song.mid --figures out.json --bits 16", 1, "holds at most 6:12:49" },
         // Outputs are regular files or nothing yet, never devices, FIFOs or folders.
-        HostileCase { "outputDevice", [] (const juce::File&) {}, "--demo -o /dev/null", 1, "/dev/null: it is a device" },
+        // Through a link, so a broken build run as root replaces the link, not /dev/null itself.
+        HostileCase { "outputDevice", [] (const juce::File& w) { makeLink (w.getChildFile ("null.wav"), "/dev/null"); },
+                      "--demo -o null.wav", 1, "null.wav: it is a device" },
         HostileCase { "outputFifo", [] (const juce::File& w) { makeFifo (w.getChildFile ("pipe.wav")); }, "--demo -o pipe.wav", 1,
                       "is a FIFO" },
         HostileCase { "figuresFifo", [] (const juce::File& w) { makeFifo (w.getChildFile ("pipe.json")); },
