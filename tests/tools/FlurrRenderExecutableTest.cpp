@@ -90,10 +90,7 @@ TEST_P (FlurrRenderFailures, OneLineOnStderrAndTheOldOutputKept)
     work ("state.bin").replaceWithText ("not a state");
 
     const auto result = run (row.arguments);
-    EXPECT_EQ (result.exitStatus, row.exitStatus) << row.name;
-    EXPECT_TRUE (result.err.startsWith ("flurr-render: ")) << row.name << ": " << result.err;
-    EXPECT_TRUE (result.err.contains (row.errorContains)) << row.name << ": " << result.err;
-    EXPECT_EQ (result.err.trimEnd().indexOfChar ('\n'), -1) << row.name << ": one line";
+    expectRefusal (result, row.exitStatus, row.errorContains, row.name);
 
     EXPECT_EQ (existing.loadFileAsString(), "an earlier render") << row.name;
     EXPECT_EQ (workListing(), juce::StringArray ({ "notes.mid", "out.wav", "state.bin" })) << row.name;

@@ -48,6 +48,15 @@ protected:
         return { WIFEXITED (status) ? WEXITSTATUS (status) : -1, out.loadFileAsString(), err.loadFileAsString() };
     }
 
+    // A refusal: the exit status, and one line on stderr saying why.
+    static void expectRefusal (const RunResult& result, int exitStatus, const char* errorContains, const char* name)
+    {
+        EXPECT_EQ (result.exitStatus, exitStatus) << name << ": " << result.err;
+        EXPECT_TRUE (result.err.startsWith ("flurr-render: ")) << name << ": " << result.err;
+        EXPECT_TRUE (result.err.contains (errorContains)) << name << ": " << result.err;
+        EXPECT_EQ (result.err.trimEnd().indexOfChar ('\n'), -1) << name << ": one line";
+    }
+
     // Every name in the work folder, hidden ones, links, FIFOs and folders too, sorted.
     juce::StringArray workListing() const
     {

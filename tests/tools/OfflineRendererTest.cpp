@@ -1,3 +1,4 @@
+#include "StubProcessor.h"
 #include "tools/render/OfflineRenderer.h"
 
 #include <gtest/gtest.h>
@@ -14,14 +15,9 @@ constexpr double rate = 48000.0;
 // Stands in for a plug-in: records how it is driven and answers every note-on
 // with a ramp from 0.5 down to 0 over rampSamples, so the renderer's timing and
 // its tail handling can be checked to the sample.
-class RecordingProcessor : public juce::AudioProcessor
+class RecordingProcessor : public StubProcessor
 {
 public:
-    RecordingProcessor()
-        : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
-    {
-    }
-
     void prepareToPlay (double sampleRate, int maximumBlockSize) override
     {
         preparedRate = sampleRate;
@@ -50,23 +46,9 @@ public:
         }
         position += buffer.getNumSamples();
     }
-    using juce::AudioProcessor::processBlock;
+    using StubProcessor::processBlock;
 
     double getTailLengthSeconds() const override { return tailSeconds; }
-
-    void releaseResources() override {}
-    const juce::String getName() const override { return "Recording"; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     double tailSeconds = 10.0;
     int rampSamples = 24000;

@@ -78,10 +78,7 @@ TEST_P (FlurrRenderHostile, RefusedWithAReasonAndNothingChanged)
     const auto before = workListing();
 
     const auto result = run (row.arguments);
-    EXPECT_EQ (result.exitStatus, row.exitStatus) << row.name << ": " << result.err;
-    EXPECT_TRUE (result.err.startsWith ("flurr-render: ")) << row.name << ": " << result.err;
-    EXPECT_TRUE (result.err.contains (row.errorContains)) << row.name << ": " << result.err;
-    EXPECT_EQ (result.err.trimEnd().indexOfChar ('\n'), -1) << row.name << ": one line";
+    expectRefusal (result, row.exitStatus, row.errorContains, row.name);
 
     EXPECT_EQ (work ("out.wav").loadFileAsString(), "an earlier render") << row.name;
     EXPECT_EQ (workListing(), before) << row.name << ": nothing added, nothing removed";

@@ -4,6 +4,7 @@
 // spread out does. Quadratic work on 200,000 events takes minutes, so the
 // bound can be generous and still catch it without timing noise.
 #include "MidiFileBytes.h"
+#include "StubProcessor.h"
 #include "support/ScratchFolder.h"
 #include "tools/render/MidiFileLoader.h"
 #include "tools/render/OfflineRenderer.h"
@@ -20,32 +21,11 @@ constexpr double allowedRatio = 10.0;
 constexpr double allowedExtraSeconds = 2.0;
 
 // Counts what it is sent and stays silent.
-class CountingProcessor : public juce::AudioProcessor
+class CountingProcessor : public StubProcessor
 {
 public:
-    CountingProcessor()
-        : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
-    {
-    }
-
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer& midi) override { events += midi.getNumEvents(); }
-    using juce::AudioProcessor::processBlock;
-
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    const juce::String getName() const override { return "Counting"; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    using StubProcessor::processBlock;
 
     int events = 0;
 };
