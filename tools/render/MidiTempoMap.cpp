@@ -91,6 +91,8 @@ juce::Result MidiTempoMap::read (const juce::MidiFile& file)
 
 double MidiTempoMap::secondsAt (double tick) const noexcept
 {
+    if (segments.empty())
+        return 0.0;
     // The last segment starting at or before the tick.
     auto after = std::upper_bound (segments.begin(), segments.end(), tick,
                                    [] (double t, const Segment& segment) { return t < segment.tick; });

@@ -154,7 +154,8 @@ juce::Result renderToFiles (NimbraFlurrProcessor& processor, const juce::MidiMes
         output << oneLine (describe (target, outputs, arguments.sampleRate)) << std::endl;
     }
     if (outputs.figures)
-        return replaceWithText (figures, juce::JSON::toString (toJson (outputs.figures->finish())) + "\n");
+        // Line ends as JSON::toString writes them (CR LF), as the stored figures have them.
+        return replaceWithText (figures, juce::JSON::toString (toJson (outputs.figures->finish())) + juce::newLine);
     return juce::Result::ok();
 }
 
