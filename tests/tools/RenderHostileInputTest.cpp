@@ -227,4 +227,16 @@ TEST_F (FlurrRender, AllPresetsSkipsWhatItCannotWriteAndGoesOn)
                  && S_ISFIFO (fifo.st_mode));
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*.part").size(), 0);
 }
+
+// An hour's render stopped after a few seconds (as Ctrl-C or a shutdown would)
+// removes its unfinished file.
+TEST_F (FlurrRender, InterruptedRenderLeavesNothingBehind)
+{
+    writeBytes (work ("hour.mid"), midiFileBytes ({ noteBetween (0, 480 * 2 * 3600) }));
+    const auto before = workListing();
+
+    const auto result = run ("hour.mid -o hour.wav", "-s TERM 5");
+    EXPECT_EQ (result.exitStatus, 124) << "stopped, not finished: " << result.err;
+    EXPECT_EQ (workListing(), before);
+}
 } // namespace

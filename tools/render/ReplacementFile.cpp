@@ -1,12 +1,17 @@
 #include "tools/render/ReplacementFile.h"
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace nimbra::render
 {
@@ -28,6 +33,49 @@ juce::String kindOf (mode_t mode)
     if (S_ISSOCK (mode))
         return "it is a socket, not a file";
     return "it is not a regular file";
+}
+
+// The unfinished files a signal handler removes: fixed storage, since the
+// handler may only touch what async-signal-safe calls can.
+struct InterruptSlot
+{
+    enum State { free, filling, ready };
+    std::atomic<int> state { free };
+    char path[PATH_MAX] {};
+};
+std::array<InterruptSlot, 4> interruptSlots;
+
+int claimInterruptSlot (const juce::String& path)
+{
+    const auto* utf8 = path.toRawUTF8();
+    if (std::strlen (utf8) >= PATH_MAX)
+        return -1;
+    for (int i = 0; i < static_cast<int> (interruptSlots.size()); ++i)
+    {
+        auto& slot = interruptSlots[static_cast<size_t> (i)];
+        int expected = InterruptSlot::free;
+        if (! slot.state.compare_exchange_strong (expected, InterruptSlot::filling))
+            continue;
+        std::strcpy (slot.path, utf8);
+        slot.state = InterruptSlot::ready; // only now may the handler use the name
+        return i;
+    }
+    return -1;
+}
+
+void releaseInterruptSlot (int index)
+{
+    if (index >= 0)
+        interruptSlots[static_cast<size_t> (index)].state = InterruptSlot::free;
+}
+
+extern "C" void removeUnfinishedAndEnd (int signal)
+{
+    for (auto& slot : interruptSlots)
+        if (slot.state.load() == InterruptSlot::ready)
+            ::unlink (slot.path);
+    std::signal (signal, SIG_DFL);
+    std::raise (signal);
 }
 
 // Where the new file goes: the target, or the file a link there leads to.
@@ -75,6 +123,7 @@ ReplacementFile::ReplacementFile (const juce::File& targetFile)
         {
             ::close (fd);
             temporaryFile = candidate;
+            interruptSlot = claimInterruptSlot (candidate.getFullPathName());
             return;
         }
         if (errno != EEXIST)
@@ -90,6 +139,7 @@ ReplacementFile::~ReplacementFile()
 {
     if (temporaryFile != juce::File())
         ::unlink (temporaryFile.getFullPathName().toRawUTF8());
+    releaseInterruptSlot (interruptSlot);
 }
 
 juce::Result ReplacementFile::commit()
@@ -102,7 +152,14 @@ juce::Result ReplacementFile::commit()
     if (::rename (temporaryFile.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
         return cannotWrite (target, std::strerror (errno));
     temporaryFile = juce::File();
+    releaseInterruptSlot (std::exchange (interruptSlot, -1));
     return juce::Result::ok();
+}
+
+void removeUnfinishedFilesOnInterrupt()
+{
+    for (const int signal : { SIGINT, SIGTERM, SIGHUP })
+        std::signal (signal, removeUnfinishedAndEnd);
 }
 
 juce::Result replaceWithText (const juce::File& target, const juce::String& text)

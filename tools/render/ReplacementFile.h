@@ -37,7 +37,13 @@ private:
     juce::File target;
     juce::File temporaryFile;
     juce::Result created = juce::Result::ok();
+    int interruptSlot = -1; // where the signal handler finds the temporary file
 };
+
+// From now on, SIGINT, SIGTERM and SIGHUP remove the unfinished files of any
+// ReplacementFile before the process ends as the signal asks, so an
+// interrupted render leaves nothing behind. For programs, not libraries.
+void removeUnfinishedFilesOnInterrupt();
 
 // Writes `text` through a replacement file.
 juce::Result replaceWithText (const juce::File& target, const juce::String& text);
