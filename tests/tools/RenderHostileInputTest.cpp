@@ -139,6 +139,9 @@ INSTANTIATE_TEST_SUITE_P (
         HostileCase { "tenHourNote",
                       [] (const juce::File& w) { writeBytes (w.getChildFile ("song.mid"), midiFileBytes ({ noteBetween (0, 480 * 2 * 36000) })); },
                       "song.mid -o out.wav", 1, "cannot render 10:00:01: a WAV file of 32-bit samples at 48000 Hz holds at most 3:06:24" },
+        HostileCase { "allPresetsTenHours",
+                      [] (const juce::File& w) { writeBytes (w.getChildFile ("song.mid"), midiFileBytes ({ noteBetween (0, 480 * 2 * 36000) })); },
+                      "--all-presets all song.mid --tail", 1, "cannot render 10:00:01: a WAV file" },
         HostileCase { "longestTicks",
                       [] (const juce::File& w)
                       { writeBytes (w.getChildFile ("song.mid"), midiFileBytes ({ noteBetween (0, 0x0fffffff) }, 1)); },
@@ -153,6 +156,8 @@ INSTANTIATE_TEST_SUITE_P (
                       "--demo --figures pipe.json", 1, "is a FIFO" },
         HostileCase { "outputFolder", [] (const juce::File& w) { w.getChildFile ("render.wav").createDirectory(); },
                       "--demo -o render.wav", 1, "is a folder" },
+        HostileCase { "allPresetsIntoAFifo", [] (const juce::File& w) { makeFifo (w.getChildFile ("all")); },
+                      "--all-presets all", 1, "cannot create folder" },
         HostileCase { "outputLinkToNowhere", [] (const juce::File& w) { makeLink (w.getChildFile ("link.wav"), "gone/x.wav"); },
                       "--demo -o link.wav", 1, "a link that leads nowhere" },
         HostileCase { "outputNameTooLong", [] (const juce::File&) {}, "--demo -o $(printf 'x%.0s' $(seq 300)).wav", 1,

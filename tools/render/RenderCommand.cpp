@@ -177,21 +177,30 @@ int listPresets (const NimbraFlurrProcessor& processor, std::ostream& output)
 int renderAllPresets (NimbraFlurrProcessor& processor, const RenderArguments& arguments, std::ostream& output,
                       std::ostream& errors)
 {
+    // One MIDI file serves every preset: read once, and refused once if too
+    // long for any of them (only their tails differ).
+    juce::MidiMessageSequence midi;
+    if (arguments.midiFile.isNotEmpty())
+    {
+        auto withoutTail = arguments;
+        withoutTail.tail = false;
+        const RenderSettings untilTheEnd { arguments.sampleRate, arguments.blockSize, false };
+        auto loaded = chooseSequence (arguments, nullptr, midi);
+        if (loaded.wasOk())
+            loaded = checkLength (longestRenderLength (processor, midi, untilTheEnd), withoutTail);
+        if (loaded.failed())
+        {
+            reportError (errors, loaded.getErrorMessage());
+            return exitFailed;
+        }
+    }
+
     const auto folder = fileFromArgument (arguments.allPresetsFolder);
     if (! folder.createDirectory())
     {
         reportError (errors, "cannot create folder " + folder.getFullPathName());
         return exitFailed;
     }
-
-    // One MIDI file serves every preset: read once.
-    juce::MidiMessageSequence midi;
-    if (arguments.midiFile.isNotEmpty())
-        if (auto loaded = chooseSequence (arguments, nullptr, midi); loaded.failed())
-        {
-            reportError (errors, loaded.getErrorMessage());
-            return exitFailed;
-        }
 
     const auto all = processor.library.inLibraryOrder();
     int done = 0;
