@@ -35,13 +35,14 @@ protected:
     juce::File work (const juce::String& name) const { return scratch.path().getChildFile ("work").getChildFile (name); }
 
     // Arguments are shell words, run with the scratch "work" folder as working
-    // directory. A run that hangs is stopped after five minutes, or as
-    // `stopWith` (options of timeout(1)) says.
-    RunResult run (const juce::String& arguments, const juce::String& stopWith = "300") const
+    // directory after the shell commands of `setup` (limits, say). A run that
+    // hangs is stopped after five minutes, or as `stopWith` (options of
+    // timeout(1)) says.
+    RunResult run (const juce::String& arguments, const juce::String& stopWith = "300", const juce::String& setup = {}) const
     {
         const auto out = scratch.path().getChildFile ("stdout.txt");
         const auto err = scratch.path().getChildFile ("stderr.txt");
-        const auto command = "cd " + shellQuoted (work ({}).getFullPathName()) + " && NIMBRA_FLURR_USER_DATA="
+        const auto command = "cd " + shellQuoted (work ({}).getFullPathName()) + " && " + setup + " NIMBRA_FLURR_USER_DATA="
                              + shellQuoted (scratch.path().getChildFile ("user").getFullPathName()) + " timeout " + stopWith + " "
                              + shellQuoted (NIMBRA_FLURR_RENDER_PATH) + " " + arguments + " >"
                              + shellQuoted (out.getFullPathName()) + " 2>" + shellQuoted (err.getFullPathName());

@@ -244,4 +244,18 @@ TEST_F (FlurrRender, InterruptedRenderLeavesNothingBehind)
     EXPECT_EQ (result.exitStatus, 124) << "stopped, not finished: " << result.err;
     EXPECT_EQ (workListing(), before);
 }
+
+// A write that fails half-way (here a file size limit, as a full disk would)
+// is said, and neither the old file nor the unfinished one is harmed or left.
+TEST_F (FlurrRender, FailedWriteKeepsTheOldFileAndLeavesNothing)
+{
+    work ("out.wav").replaceWithText ("an earlier render");
+    const auto before = workListing();
+
+    // About 4 MB to write, 256 kB allowed; ignoring SIGXFSZ turns the limit into write errors.
+    const auto result = run ("--demo -o out.wav", "300", "trap '' XFSZ; ulimit -f 256;");
+    expectRefusal (result, 1, "write error", "fileSizeLimit");
+    EXPECT_EQ (work ("out.wav").loadFileAsString(), "an earlier render");
+    EXPECT_EQ (workListing(), before);
+}
 } // namespace

@@ -61,6 +61,13 @@ juce::Result WavFileWriter::fail (const juce::String& why)
     return state;
 }
 
+juce::Result WavFileWriter::writeError()
+{
+    // A short write (a full disk, a size limit) leaves the stream's status empty.
+    const auto why = stream->getStatus().getErrorMessage();
+    return fail ("write error (" + (why.isNotEmpty() ? why : juce::String ("not all the data could be written; is the disk full?")) + ")");
+}
+
 bool WavFileWriter::write (const juce::AudioBuffer<float>& audio)
 {
     if (state.failed() || writer == nullptr)
@@ -71,7 +78,7 @@ bool WavFileWriter::write (const juce::AudioBuffer<float>& audio)
 
     const float* const stereo[] = { audio.getReadPointer (0), audio.getReadPointer (std::min (1, audio.getNumChannels() - 1)) };
     if (! writer->writeFromFloatArrays (stereo, channels, frames) || stream->getStatus().failed())
-        return fail ("write error (" + stream->getStatus().getErrorMessage() + ")").wasOk();
+        return writeError().wasOk();
     framesWritten += frames;
     return true;
 }
@@ -83,7 +90,7 @@ juce::Result WavFileWriter::commit()
     // flush() writes the header with the final sizes; the writer's destructor
     // writes the same again and closes the file.
     if (! writer->flush() || stream->getStatus().failed())
-        return fail ("write error (" + stream->getStatus().getErrorMessage() + ")");
+        return writeError();
     writer.reset();
     stream = nullptr;
     state = file.commit();

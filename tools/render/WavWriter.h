@@ -39,6 +39,7 @@ public:
 
 private:
     juce::Result fail (const juce::String& why);
+    juce::Result writeError();
 
     juce::File target;
     std::int64_t frameLimit;
