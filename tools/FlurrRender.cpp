@@ -1,6 +1,7 @@
 // flurr-render: renders MIDI through Nimbra Flurr to a WAV file. See --help.
 #include "tools/render/RenderArguments.h"
 #include "tools/render/RenderCommand.h"
+#include "tools/render/ReplacementFile.h"
 
 #include <juce_events/juce_events.h>
 
@@ -10,6 +11,7 @@ int main (int argc, char** argv)
 {
     // The processor posts asynchronous updates; they need a message manager.
     const juce::ScopedJuceInitialiser_GUI juce;
+    nimbra::render::removeUnfinishedFilesOnInterrupt();
 
     juce::StringArray arguments;
     for (int i = 1; i < argc; ++i)

@@ -1,65 +1,12 @@
-// Runs the real flurr-render as a user would, in a scratch folder with its own
-// user data folder.
+// Runs of the real flurr-render: renders, listings and failures.
+#include "FlurrRenderRun.h"
 #include "plugin/NimbraFlurrProcessor.h"
-#include "support/ScratchFolder.h"
 #include "tools/render/ParameterAssignment.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <sys/wait.h>
-
 namespace
 {
-struct RunResult
-{
-    int exitStatus;
-    juce::String out;
-    juce::String err;
-};
-
-juce::String quoted (const juce::String& text)
-{
-    return "'" + text.replace ("'", "'\\''") + "'";
-}
-
-class FlurrRender : public ::testing::Test
-{
-protected:
-    ScratchFolder scratch;
-
-    FlurrRender()
-    {
-        scratch.path().getChildFile ("work").createDirectory();
-    }
-
-    juce::File work (const juce::String& name) const { return scratch.path().getChildFile ("work").getChildFile (name); }
-
-    // Arguments are shell words, run with the scratch "work" folder as working directory.
-    RunResult run (const juce::String& arguments) const
-    {
-        const auto out = scratch.path().getChildFile ("stdout.txt");
-        const auto err = scratch.path().getChildFile ("stderr.txt");
-        const auto command = "cd " + quoted (work ({}).getFullPathName()) + " && NIMBRA_FLURR_USER_DATA="
-                             + quoted (scratch.path().getChildFile ("user").getFullPathName()) + " "
-                             + quoted (NIMBRA_FLURR_RENDER_PATH) + " " + arguments + " >" + quoted (out.getFullPathName())
-                             + " 2>" + quoted (err.getFullPathName());
-        const int status = std::system (command.toRawUTF8());
-        return { WIFEXITED (status) ? WEXITSTATUS (status) : -1, out.loadFileAsString(), err.loadFileAsString() };
-    }
-
-    juce::StringArray workListing() const
-    {
-        juce::StringArray names;
-        for (const auto& file : work ({}).findChildFiles (juce::File::findFiles, false))
-            names.add (file.getFileName());
-        names.sort (false);
-        return names;
-    }
-};
-
 TEST_F (FlurrRender, RendersTheDemoToAWavFile)
 {
     const auto result = run ("--demo --preset 'Sub Flurr' --bits 24 --sample-rate 44100 --output demo.wav");
@@ -143,10 +90,7 @@ TEST_P (FlurrRenderFailures, OneLineOnStderrAndTheOldOutputKept)
     work ("state.bin").replaceWithText ("not a state");
 
     const auto result = run (row.arguments);
-    EXPECT_EQ (result.exitStatus, row.exitStatus) << row.name;
-    EXPECT_TRUE (result.err.startsWith ("flurr-render: ")) << row.name << ": " << result.err;
-    EXPECT_TRUE (result.err.contains (row.errorContains)) << row.name << ": " << result.err;
-    EXPECT_EQ (result.err.trimEnd().indexOfChar ('\n'), -1) << row.name << ": one line";
+    expectRefusal (result, row.exitStatus, row.errorContains, row.name);
 
     EXPECT_EQ (existing.loadFileAsString(), "an earlier render") << row.name;
     EXPECT_EQ (workListing(), juce::StringArray ({ "notes.mid", "out.wav", "state.bin" })) << row.name;

@@ -1,3 +1,4 @@
+#include "MidiFileBytes.h"
 #include "support/ScratchFolder.h"
 #include "tools/render/MidiFileLoader.h"
 
@@ -96,7 +97,9 @@ TEST_P (MidiFileTypes, TempoChangesPlaceNotesInSeconds)
     for (const auto* holder : sequence)
     {
         if (holder->message.isNoteOn())
+        {
             EXPECT_NE (holder->noteOffObject, nullptr) << "note-offs are matched";
+        }
     }
 }
 
@@ -152,5 +155,93 @@ TEST (MidiFileLoader, RejectsAFileWithoutNotes)
     juce::MidiMessageSequence sequence;
     const auto result = loadMidiFile (target, sequence);
     EXPECT_TRUE (result.getErrorMessage().contains ("holds no notes")) << result.getErrorMessage();
+}
+
+juce::File writeBytes (const ScratchFolder& scratch, const juce::MemoryBlock& bytes)
+{
+    scratch.path().createDirectory();
+    const auto file = scratch.path().getChildFile ("song.mid");
+    EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+    return file;
+}
+
+// What the framework's own reading gives: every track converted to seconds,
+// merged and its notes matched (in quadratic time, fine for a small file).
+juce::MidiMessageSequence readTheFrameworksWay (const juce::File& file)
+{
+    juce::FileInputStream stream (file);
+    juce::MidiFile midi;
+    EXPECT_TRUE (midi.readFrom (stream, true));
+    midi.convertTimestampTicksToSeconds();
+    juce::MidiMessageSequence merged;
+    for (int track = 0; track < midi.getNumTracks(); ++track)
+        merged.addSequence (*midi.getTrack (track), 0.0);
+    merged.updateMatchedPairs();
+    return merged;
+}
+
+// Tempo changes (two on one tick, the later holding), a time signature between
+// them, a key struck again before its note-off within a track and across
+// tracks, a note-off as velocity 0, a note-off and a note-on on one tick, and a
+// controller numbered like a sounding key.
+TEST (MidiFileLoader, ReadsWhatTheFrameworksOwnReadingGives)
+{
+    juce::MidiMessageSequence tempo;
+    tempo.addEvent (atTick (juce::MidiMessage::tempoMetaEvent (500000), 0));
+    tempo.addEvent (atTick (juce::MidiMessage::timeSignatureMetaEvent (3, 4), 300));
+    tempo.addEvent (atTick (juce::MidiMessage::tempoMetaEvent (900000), 700));
+    tempo.addEvent (atTick (juce::MidiMessage::tempoMetaEvent (250000), 700));
+    tempo.addEvent (atTick (juce::MidiMessage::tempoMetaEvent (700000), 1500));
+
+    juce::MidiMessageSequence first;
+    first.addEvent (atTick (juce::MidiMessage::noteOn (1, 60, 0.8f), 0));
+    first.addEvent (atTick (juce::MidiMessage::noteOn (1, 60, 0.6f), 240));
+    first.addEvent (atTick (juce::MidiMessage::controllerEvent (1, 60, 5), 300));
+    first.addEvent (atTick (juce::MidiMessage::noteOff (1, 60), 480));
+    first.addEvent (atTick (juce::MidiMessage::noteOn (1, 62, 0.7f), 800));
+    first.addEvent (atTick (juce::MidiMessage::noteOn (1, 62, 0.0f), 1600));
+    first.addEvent (atTick (juce::MidiMessage::noteOn (1, 64, 0.7f), 1600));
+    first.addEvent (atTick (juce::MidiMessage::noteOff (1, 64), 2000));
+
+    juce::MidiMessageSequence second;
+    second.addEvent (atTick (juce::MidiMessage::noteOn (1, 64, 0.5f), 1000));
+    second.addEvent (atTick (juce::MidiMessage::noteOn (2, 60, 0.5f), 240));
+    second.addEvent (atTick (juce::MidiMessage::noteOff (2, 60), 2400));
+
+    ScratchFolder scratch;
+    const auto file = writeBytes (scratch, midiFileBytes ({ tempo, first, second }));
+    juce::MidiMessageSequence ours;
+    ASSERT_TRUE (loadMidiFile (file, ours).wasOk());
+    const auto theirs = readTheFrameworksWay (file);
+
+    ASSERT_EQ (ours.getNumEvents(), theirs.getNumEvents());
+    for (int i = 0; i < theirs.getNumEvents(); ++i)
+    {
+        const auto* a = ours.getEventPointer (i);
+        const auto* b = theirs.getEventPointer (i);
+        EXPECT_EQ (a->message.getDescription(), b->message.getDescription()) << "event " << i;
+        EXPECT_NEAR (a->message.getTimeStamp(), b->message.getTimeStamp(), timeTolerance) << "event " << i;
+        EXPECT_EQ (ours.getIndexOf (a->noteOffObject), theirs.getIndexOf (b->noteOffObject)) << "note-off of event " << i;
+    }
+}
+
+// SMPTE timing counts frames: 25 frames of 40 ticks make a second; 29 means
+// 29.97 (30000/1001) frames.
+TEST (MidiFileLoader, PlaysSmpteTiming)
+{
+    const struct
+    {
+        int framesPerSecond;
+        double secondsAt1000Ticks;
+    } rows[] = { { 24, 1000.0 / 960.0 }, { 25, 1.0 }, { 29, 1000.0 * 1001.0 / (30000.0 * 40.0) }, { 30, 1000.0 / 1200.0 } };
+    for (const auto& row : rows)
+    {
+        ScratchFolder scratch;
+        const auto file = writeBytes (scratch, midiFileBytes ({ noteBetween (0, 1000) }, (-row.framesPerSecond * 256) | 40));
+        juce::MidiMessageSequence sequence;
+        const auto result = loadMidiFile (file, sequence);
+        ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+        EXPECT_NEAR (sequence.getEndTime(), row.secondsAt1000Ticks, timeTolerance) << row.framesPerSecond << " fps";
+    }
 }
 } // namespace

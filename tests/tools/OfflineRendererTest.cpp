@@ -1,3 +1,4 @@
+#include "StubProcessor.h"
 #include "tools/render/OfflineRenderer.h"
 
 #include <gtest/gtest.h>
@@ -14,14 +15,9 @@ constexpr double rate = 48000.0;
 // Stands in for a plug-in: records how it is driven and answers every note-on
 // with a ramp from 0.5 down to 0 over rampSamples, so the renderer's timing and
 // its tail handling can be checked to the sample.
-class RecordingProcessor : public juce::AudioProcessor
+class RecordingProcessor : public StubProcessor
 {
 public:
-    RecordingProcessor()
-        : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
-    {
-    }
-
     void prepareToPlay (double sampleRate, int maximumBlockSize) override
     {
         preparedRate = sampleRate;
@@ -44,33 +40,19 @@ public:
                 if (metadata.getMessage().isNoteOn())
                     rampStart = position + metadata.samplePosition;
             }
-            const auto age = position + i - rampStart;
-            const float value = rampStart >= 0 && age < rampSamples ? 0.5f * (1.0f - static_cast<float> (age) / rampSamples) : 0.0f;
+            const float value = rampAt (position + i - rampStart) + (echoDelay > 0 ? rampAt (position + i - rampStart - echoDelay) : 0.0f);
             buffer.setSample (0, i, value);
             buffer.setSample (1, i, -value);
         }
         position += buffer.getNumSamples();
     }
-    using juce::AudioProcessor::processBlock;
+    using StubProcessor::processBlock;
 
     double getTailLengthSeconds() const override { return tailSeconds; }
 
-    void releaseResources() override {}
-    const juce::String getName() const override { return "Recording"; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
     double tailSeconds = 10.0;
     int rampSamples = 24000;
+    int echoDelay = 0; // the ramp again this many samples later; 0 for none
 
     double preparedRate = 0.0;
     int preparedBlockSize = 0;
@@ -79,6 +61,11 @@ public:
     std::vector<int64_t> positions;
 
 private:
+    float rampAt (int64_t age) const
+    {
+        return rampStart >= 0 && age >= 0 && age < rampSamples ? 0.5f * (1.0f - static_cast<float> (age) / rampSamples) : 0.0f;
+    }
+
     int64_t position = 0;
     int64_t rampStart = -1;
 };
@@ -135,8 +122,8 @@ struct TailCase
     const char* name;
     bool untilSilent;
     double tailSeconds;
+    int echoDelay;
     int expectedLength;
-    int tolerance;
 };
 
 class OfflineRendererTail : public ::testing::TestWithParam<TailCase>
@@ -148,19 +135,24 @@ TEST_P (OfflineRendererTail, StopsWhenSilentWithinTheProcessorsTail)
     const auto& row = GetParam();
     RecordingProcessor processor;
     processor.tailSeconds = row.tailSeconds;
+    processor.echoDelay = row.echoDelay;
 
     // The last note-on (sample 255) rings for 24000 samples; the sequence ends at 4800.
     const auto audio = renderOffline (processor, boundarySequence(), RenderSettings { rate, 256, row.untilSilent });
-    EXPECT_NEAR (audio.getNumSamples(), row.expectedLength, row.tolerance) << row.name;
+    EXPECT_EQ (audio.getNumSamples(), row.expectedLength) << row.name;
 }
 
 INSTANTIATE_TEST_SUITE_P (
     Table, OfflineRendererTail,
     ::testing::Values (
         // The ramp falls to -80 dBFS after 23995.2 samples: the last loud sample is 24250.
-        TailCase { "untilSilent", true, 10.0, 24251, 0 },
-        TailCase { "boundedByTail", true, 0.25, 4801 + 12000, 0 },
-        TailCase { "noTailAsked", false, 10.0, 4801, 0 },
-        TailCase { "zeroTail", true, 0.0, 4801, 0 }),
+        TailCase { "untilSilent", true, 10.0, 0, 24251 },
+        TailCase { "boundedByTail", true, 0.25, 0, 4801 + 12000 },
+        TailCase { "noTailAsked", false, 10.0, 0, 4801 },
+        TailCase { "zeroTail", true, 0.0, 0, 4801 },
+        // Silent for 12004 samples (less than the 2.5 s hold), then the echo: held-back
+        // silence is kept once sound follows it, up to the echo's last loud sample.
+        TailCase { "soundAfterASilentGap", true, 10.0, 36000, 36255 + 23996 },
+        TailCase { "echoBeyondTheHold", true, 10.0, 150000, 24251 }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
 } // namespace

@@ -183,7 +183,8 @@ Usage:
   flurr-render --list-presets
 
 What to play (exactly one; --all-presets defaults to the category phrase):
-  FILE.mid, --midi FILE    a Standard MIDI File, type 0 or 1 (tempo changes honoured)
+  FILE.mid, --midi FILE    a Standard MIDI File, type 0 or 1 (tempo changes honoured,
+                           or SMPTE timing), at most 8 MiB
   --demo                   the built-in demo phrase (about ten seconds)
   --category-phrase        a short phrase suited to the preset's category
 
@@ -191,7 +192,8 @@ The sound (applied in this order):
   --preset NAME|KEY        a factory or user preset: "Honey Lead", "factory/Honey Lead",
                            "user/My Pad"; a bare name finds the factory preset first.
                            Default: the home preset, "factory/Vizi Classic".
-  --state FILE             a saved plug-in state block (as a host stores it)
+  --state FILE             a saved plug-in state block (as a host stores it), at most
+                           1 MiB; a block the plug-in refuses is an error
   --param ID=VALUE         set one parameter; repeatable. A bare number is a plain value
                            in the parameter's unit, as presets store it ("res=0.4",
                            "aenv_r=800", "cutoff=2500"); with a unit it is read as the
@@ -200,22 +202,30 @@ The sound (applied in this order):
                            are limited to the parameter's range.
 
 Output:
-  --output FILE, -o FILE   the WAV file; written completely to a temporary file beside it,
-                           then moved into place
+  --output FILE, -o FILE   the WAV file; written as it is rendered to a temporary file
+                           beside it, moved into place when complete. An existing FILE
+                           must be a regular file (devices, FIFOs and folders are refused)
   --all-presets FOLDER     render every preset to FOLDER/<Category> - <Name>.wav
-                           (user presets get " (user)" after the name)
+                           (user presets get " (user)" after the name); a preset whose
+                           file cannot be written is skipped and said, and the exit
+                           status is then 1
   --bits 16|24|32          sample format: 32-bit float (default) or 16/24-bit integer
   --sample-rate HZ         default 48000
   --block-size N           samples per processBlock call, default 256
   --tail                   keep rendering after the end until the output falls silent
                            (at most the plug-in's tail: 8 x delay time + reverb decay)
 
+A render may last as long as one WAV file of the chosen format holds (its data stays
+below 4 GiB): at 48 kHz about 3 h 6 min in 32-bit, 4 h 8 min in 24-bit, 6 h 12 min in
+16-bit. A longer one is refused before it starts.
+
 Other:
   --figures FILE           also (or instead of --output) write the render's level figures
                            as JSON: RMS per 100 ms window and peak, in dBFS, the loudness
                            (K-weighted, loudest 100 ms) and the true peak (4x oversampled,
                            dBTP); the sound checks of the test suite compare against such files
-  --list-presets           print every preset key with its category
+  --list-presets           print every preset key with its category, one per line
+                           (control characters in a name shown as \n, \t, \uXXXX)
   --help, -h               this text
 
 A progress bar is drawn on stderr when it is a terminal. Errors are one line on

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "tools/render/SoundFigures.h"
+
+namespace nimbra::render
+{
+// Measures the sound figures of a render as it arrives, holding one window of
+// audio at a time instead of the whole render: the figures equal
+// measureSoundFigures over the whole signal (each full window is measured
+// alone, the peak is the loudest window's).
+class SoundFiguresAccumulator
+{
+public:
+    explicit SoundFiguresAccumulator (double sampleRate);
+
+    // The first two channels of `audio`, following what came before.
+    void add (const juce::AudioBuffer<float>& audio);
+
+    // The figures so far, the last partial window included.
+    SoundFigures finish() const;
+
+private:
+    double sampleRate;
+    juce::AudioBuffer<float> window;
+    int filled = 0;
+    SoundFigures figures;
+};
+} // namespace nimbra::render
