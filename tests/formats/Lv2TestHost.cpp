@@ -40,7 +40,6 @@ UridMap::UridMap()
                              const auto& self = *static_cast<UridMap*> (handle);
                              return urid >= 1 && urid <= self.uris.size() ? self.uris[urid - 1].c_str() : nullptr;
                          } };
-    uris.reserve (4096); // unmap hands out pointers into these strings
 }
 
 LV2_URID UridMap::map (const std::string& uri)

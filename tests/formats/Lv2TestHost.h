@@ -8,6 +8,7 @@
 #include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,7 +30,7 @@ public:
 
 private:
     std::map<std::string, LV2_URID> ids;
-    std::vector<std::string> uris;
+    std::deque<std::string> uris; // unmap hands out pointers into these strings
 };
 
 struct Lv2ScalePoint
