@@ -10,6 +10,7 @@
 
 #include <lv2/core/lv2.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace nimbra::test;
