@@ -87,17 +87,6 @@ LilvNode* Lv2TestHost::uri (const std::string& text) const
     return lilv_new_uri (world, text.c_str());
 }
 
-std::vector<std::string> Lv2TestHost::values (const std::string& subject, const std::string& predicate) const
-{
-    std::vector<std::string> result;
-    auto* s = uri (subject);
-    auto* p = uri (predicate);
-    forEachNode (lilv_world_find_nodes (world, s, p, nullptr), [&] (const LilvNode* node) { result.push_back (nodeText (node)); });
-    lilv_node_free (p);
-    lilv_node_free (s);
-    return result;
-}
-
 std::vector<Lv2Parameter> Lv2TestHost::writableParameters() const
 {
     std::vector<Lv2Parameter> result;

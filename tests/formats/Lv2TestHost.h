@@ -73,11 +73,8 @@ public:
 
     bool foundPlugin() const { return plugin != nullptr; }
 
-    // The parameters the plug-in lists as patch:writable, in that order.
+    // The parameters the plug-in lists as patch:writable (in no set order).
     std::vector<Lv2Parameter> writableParameters() const;
-
-    // Objects of `predicate` on `subject` as text (URIs or literals).
-    std::vector<std::string> values (const std::string& subject, const std::string& predicate) const;
 
     // The maintainer as lilv reports it (empty when not given).
     std::string authorName() const;
@@ -122,8 +119,6 @@ public:
     using State = std::map<std::string, StateValue>;
     std::optional<State> saveState();
     bool restoreState (const State& state);
-
-    const float* output (int channel) const { return audioOut[static_cast<size_t> (channel)].data(); }
 
 private:
     friend class Lv2TestHost;
