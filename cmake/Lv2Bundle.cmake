@@ -13,3 +13,12 @@ if(TARGET NimbraFlurr_LV2)
         COMMENT "Rewriting the LV2 bundle's parameter descriptions and preset"
         VERBATIM)
 endif()
+
+# The LV2 hosting libraries JUCE compiles into the shared code (lilv, serd,
+# sord) call their callbacks through pointers of other function types. Clang's
+# UBSan function check stops on that, and its findings cannot be suppressed at
+# run time; the LV2 tests, which host the bundle through lilv, run this code.
+if(NIMBRA_SANITIZE STREQUAL "address")
+    set_source_files_properties(${JUCE_MODULES_DIR}/juce_audio_processors/juce_audio_processors_lv2_libs.cpp
+        PROPERTIES COMPILE_OPTIONS -fno-sanitize=function)
+endif()
