@@ -39,6 +39,9 @@ void NimbraFlurrProcessor::prepareToPlay (double sampleRate, int)
     engine = dsp::SynthEngine::create (sampleRate);
     if (engine != nullptr)
         engine->applySnapshot (snapshot.take());
+
+    // The LV2 wrapper prepares right after it starts listening to us.
+    publishParameterValuesToLv2Host();
 }
 
 void NimbraFlurrProcessor::releaseResources() {}
@@ -103,7 +106,13 @@ juce::AudioProcessorEditor* NimbraFlurrProcessor::createEditor()
 int NimbraFlurrProcessor::getNumPrograms() { return 1; }
 int NimbraFlurrProcessor::getCurrentProgram() { return 0; }
 void NimbraFlurrProcessor::setCurrentProgram (int) {}
-const juce::String NimbraFlurrProcessor::getProgramName (int) { return {}; }
+// The one program is the current preset, named as the preset bar names it.
+const juce::String NimbraFlurrProcessor::getProgramName (int)
+{
+    const auto key = getCurrentPresetKey();
+    const auto name = key.containsChar ('/') ? key.fromFirstOccurrenceOf ("/", false, false) : key;
+    return name.isNotEmpty() ? name : juce::String ("Init");
+}
 void NimbraFlurrProcessor::changeProgramName (int, const juce::String&) {}
 
 juce::String NimbraFlurrProcessor::getCurrentPresetKey() const
@@ -137,6 +146,25 @@ bool NimbraFlurrProcessor::isOwnLoadingChange() const noexcept
         return false;
     const auto loader = loadingThread.load();
     return loader == nullptr || loader == juce::Thread::getCurrentThreadId();
+}
+
+// An LV2 host knows a parameter's value only from the patch:Set messages the
+// plug-in sends, and JUCE's LV2 wrapper sends one only for a parameter its
+// processor listener saw change. A new instance changes nothing, and a restored
+// state only the values that differ from the instance's, so the host would go
+// on showing zero or a stale value for the rest, and could write it back.
+// Telling the listeners every value makes the wrapper send them all on its next
+// cycle. LV2 only: the VST3 and CLAP wrappers would pass these calls on to their
+// hosts as edits by the user.
+void NimbraFlurrProcessor::publishParameterValuesToLv2Host()
+{
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    // Not a change: the preset stays clean.
+    const ScopedLoading loading (*this);
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 void NimbraFlurrProcessor::parameterChanged (const juce::String&, float)

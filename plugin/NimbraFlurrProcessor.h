@@ -115,6 +115,10 @@ private:
         NimbraFlurrProcessor& processor;
     };
     bool isOwnLoadingChange() const noexcept;
+
+    // Sends every parameter's current value to an LV2 host (a new instance, a
+    // restored state); nothing in the other formats.
+    void publishParameterValuesToLv2Host();
     void applyParameters (const presets::Preset& preset);
 
     // The thread of the load in progress; null while none is, or when loadingState

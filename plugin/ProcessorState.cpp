@@ -105,6 +105,7 @@ bool NimbraFlurrProcessor::restoreState (const void* data, int sizeInBytes)
     }
 
     setCurrentPresetKey (tree.getProperty ("preset", juce::String()).toString());
+    publishParameterValuesToLv2Host();
 
     if (onPresetStateChanged)
         onPresetStateChanged();

@@ -39,3 +39,19 @@ add_test(NAME LV2Bundle.PlaysInALilvHost
 set_tests_properties(LV2Bundle.PlaysInALilvHost PROPERTIES
     ENVIRONMENT "LV2_PATH=${NIMBRA_ARTEFACTS}/LV2"
     PASS_REGULAR_EXPRESSION "peer: Nimbra Flurr \\(${NIMBRA_LV2_URI}\\)")
+
+# LV2 hosts' view of the bundle through lilv: what its turtle says, what running
+# instances send and take. NIMBRA_LV2_BUNDLE=<folder> points it at another copy.
+pkg_check_modules(NIMBRA_LILV REQUIRED IMPORTED_TARGET lilv-0)
+add_executable(nimbra_lv2_tests
+    ${CMAKE_CURRENT_LIST_DIR}/Lv2BundleTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Lv2InstanceTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Lv2TestHost.cpp)
+nimbra_link_core(nimbra_lv2_tests)
+target_include_directories(nimbra_lv2_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR}/..)
+target_compile_options(nimbra_lv2_tests PRIVATE ${NIMBRA_WARNINGS})
+target_compile_definitions(nimbra_lv2_tests PRIVATE NIMBRA_LV2_BUNDLE="${NIMBRA_ARTEFACTS}/LV2/Nimbra Flurr.lv2")
+target_link_libraries(nimbra_lv2_tests PRIVATE nimbra_test_support PkgConfig::NIMBRA_LILV)
+add_dependencies(nimbra_lv2_tests NimbraFlurr_LV2)
+gtest_discover_tests(nimbra_lv2_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                     PROPERTIES ENVIRONMENT "NIMBRA_FLURR_USER_DATA=${CMAKE_BINARY_DIR}/test-user-data")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Asks lilv (as LV2 hosts do) about the built bundle: stable URI, instrument
-# class, stereo out, and exactly our 56 parameters.
+# Asks lilv (as LV2 hosts do) about a bundle, the built or an installed one:
+# stable URI, instrument class, maintainer, named preset, stereo out, and
+# exactly our 56 parameters. (nimbra_lv2_tests checks the parameters in depth.)
 set -euo pipefail
 bundle="$(realpath "$1")"
 uri="https://nimbra-audio.com/plugins/nimbra-flurr"
@@ -16,6 +17,9 @@ fail() { echo "FAIL: $1"; echo "$info"; exit 1; }
 grep -q "Name: *Nimbra Flurr" <<<"$info" || fail "name"
 grep -q "Class: *Instrument Plugin" <<<"$info" || fail "class"
 grep -q "Author: *Nimbra Audio" <<<"$info" || fail "author"
+# An e-mail only as a mailto: address; an empty `foaf:mbox <>` reads as the file.
+! grep "Author Email:" <<<"$info" | grep -qv "mailto:" || fail "author e-mail that is no address"
+grep -A1 "Presets:" <<<"$info" | tail -n 1 | grep -q "[^[:space:]]" || fail "named preset"
 [ "$(grep -c 'AudioPort' <<<"$info")" -eq 2 ] || fail "two audio ports"
 grep -q "audio_out_1" <<<"$info" && grep -q "audio_out_2" <<<"$info" || fail "stereo output"
 ! grep -q "audio_in" <<<"$info" || fail "no audio input"

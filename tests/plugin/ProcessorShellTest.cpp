@@ -21,12 +21,33 @@ TEST (ProcessorShell, IdentityAndHostAnswers)
     EXPECT_FALSE (p.supportsDoublePrecisionProcessing());
     EXPECT_EQ (p.getNumPrograms(), 1);
     EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_EQ (p.getProgramName (0), "");
+    EXPECT_EQ (p.getProgramName (0), "Vizi Classic"); // hosts list a nameless program as faulty
     EXPECT_EQ (p.getTotalNumInputChannels(), 0);
     EXPECT_EQ (p.getTotalNumOutputChannels(), 2);
     ASSERT_EQ (p.getBusCount (false), 1);
     EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
     EXPECT_EQ (p.getBusCount (true), 0);
+}
+
+TEST (ProcessorShell, TheProgramIsNamedLikeTheCurrentPresetInThePresetBar)
+{
+    NimbraFlurrProcessor p;
+    const struct
+    {
+        const char* key;
+        const char* name;
+    } cases[] {
+        { "factory/Vizi Classic", "Vizi Classic" },
+        { "user/Dusk / Dawn", "Dusk / Dawn" }, // only the first slash ends the prefix
+        { "", "Init" },                         // no home preset, or a state without a key
+        { "user/", "Init" },
+        { "Unprefixed", "Unprefixed" },
+    };
+    for (const auto& c : cases)
+    {
+        p.setCurrentPresetKey (c.key);
+        EXPECT_EQ (p.getProgramName (0), c.name) << c.key;
+    }
 }
 
 TEST (ProcessorShell, OnlyStereoOutWithoutInputIsAccepted)
