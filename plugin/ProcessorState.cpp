@@ -23,7 +23,9 @@ StateBlockSchema schemaOf (const juce::AudioProcessor& processor, const juce::Id
 
 void NimbraFlurrProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // A fixed set of root attributes in a fixed order, whatever a restored block held.
     auto state = apvts.copyState();
+    state.removeAllProperties (nullptr);
     state.setProperty ("focus", focus.load(), nullptr);
     state.setProperty ("uiScale", static_cast<double> (uiScale.load()), nullptr);
     state.setProperty ("preset", getCurrentPresetKey(), nullptr);

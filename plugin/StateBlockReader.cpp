@@ -153,10 +153,8 @@ public:
             if (rootValues[i].has_value())
                 tree.setProperty (juce::Identifier (schema.rootAttributes[i]), toJuceString (*rootValues[i]), nullptr);
 
-        for (std::size_t i = 0; i < parameters.size(); ++i)
+        for (const auto i : parameterOrder)
         {
-            if (! parameters[i].has_value())
-                continue;
             juce::ValueTree child { juce::Identifier (paramElement.data()) };
             child.setProperty (idAttribute.data(), toJuceString (schema.parameterIds[i]), nullptr);
             if (const auto& value = *parameters[i]; value.has_value())
@@ -258,16 +256,19 @@ private:
         if (known == parameterIndex.end())
             return true;
 
-        auto& setting = parameters[known->second];
-        if (! raw[1].has_value())
+        std::optional<double> value; // none: the parameter's default
+        if (raw[1].has_value())
         {
-            setting.emplace (std::nullopt); // the parameter's default
-            return true;
+            std::string valueText;
+            decodeText (*raw[1], &valueText, true);
+            value = plainNumber (valueText);
+            if (! value.has_value())
+                return true;
         }
-        std::string valueText;
-        decodeText (*raw[1], &valueText, true);
-        if (const auto value = plainNumber (valueText); value.has_value())
-            setting.emplace (*value);
+        auto& setting = parameters[known->second];
+        if (! setting.has_value())
+            parameterOrder.push_back (known->second);
+        setting.emplace (value);
         return true;
     }
 
@@ -357,6 +358,7 @@ private:
     // either a value or, for a PARAM without one, the default (an empty optional).
     std::vector<std::optional<std::string>> rootValues;
     std::vector<std::optional<std::optional<double>>> parameters;
+    std::vector<std::size_t> parameterOrder; // as first set in the block, so a round trip keeps the bytes
 };
 } // namespace
 

@@ -39,9 +39,9 @@ struct StateBlockSchema
 // PARAM child per parameter ID the block sets: the last PARAM child with that ID and
 // a value that reads as a finite number a float can hold (the whole text a plain
 // decimal number, as the framework writes it), or without any value (the parameter
-// goes to its default). A value that is not such a number sets nothing. Unknown
-// attributes, unknown elements, text and unknown IDs are dropped. Returns an invalid
-// tree when the block is refused. Time and memory are linear in the block's size.
+// goes to its default), in the order the block first sets them. A value that is not
+// such a number sets nothing. Unknown attributes, unknown elements, text and unknown
+// IDs are dropped. Returns an invalid tree when the block is refused. Time and memory are linear in the block's size.
 juce::ValueTree readStateBlock (const void* data, int sizeInBytes, const StateBlockSchema& schema);
 
 inline constexpr int maxStateBlockDepth = 8;
