@@ -267,6 +267,24 @@ TEST (ProcessorState, EveryTruncationOfASavedBlockIsRefused)
     EXPECT_EQ (saveState (p), saved) << textOf (saveState (p)) << "\n" << textOf (saved);
 }
 
+// The longest preset key a block may carry saves again into a block that restores:
+// escaping never takes it beyond what a restore accepts.
+TEST (ProcessorState, TheLongestKeptKeySavesAndRestoresAgain)
+{
+    // '"' is the character the framework's writer escapes into the most bytes; inside
+    // single quotes a block may hold it as it is.
+    const std::string key = "user/" + std::string (nimbra::maxStateTextBytes - 5, '"');
+    NimbraFlurrProcessor first;
+    const auto block = stateBlockOf ("<NimbraFlurr preset='" + key + "'/>");
+    ASSERT_TRUE (first.restoreState (block.getData(), static_cast<int> (block.getSize())));
+    EXPECT_EQ (first.getCurrentPresetKey(), juce::String (key));
+
+    const auto saved = saveState (first);
+    NimbraFlurrProcessor second;
+    ASSERT_TRUE (second.restoreState (saved.getData(), static_cast<int> (saved.getSize())));
+    EXPECT_EQ (second.getCurrentPresetKey(), first.getCurrentPresetKey());
+}
+
 TEST (ProcessorState, ParamValuesThatAreNotPlainNumbersKeepTheCurrentValue)
 {
     struct Case
@@ -405,6 +423,8 @@ TEST_P (HostileBlockCost, GrowsLinearlyWithTheBlock)
     EXPECT_LT (largeSeconds, 4.0 * sizeRatio * smallSeconds + 0.02)
         << large.getSize() << " bytes took " << largeSeconds << " s, " << small.getSize() << " bytes " << smallSeconds << " s";
 }
+
+void PrintTo (const HostileKind& kind, std::ostream* out) { *out << kind.name; }
 
 INSTANTIATE_TEST_SUITE_P (ProcessorState, HostileBlockCost, ::testing::ValuesIn (hostileKinds),
                           [] (const auto& row) { return std::string (row.param.name); });

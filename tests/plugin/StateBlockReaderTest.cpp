@@ -20,6 +20,14 @@ juce::ValueTree read (const std::string& text)
     return readStateBlock (block.getData(), static_cast<int> (block.getSize()), schema);
 }
 
+std::string repeated (const std::string& piece, std::size_t n)
+{
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i)
+        text += piece;
+    return text;
+}
+
 std::string nested (int levels)
 {
     std::string text = "<Root>";
@@ -44,7 +52,9 @@ TEST (StateBlockReader, AcceptsOnlyOneCompleteWellFormedElement)
         { " \r\n\t<Root key='k' page = \"1\" ></Root >\n \t", true },
         { "<Root>text &amp; &#38; &#x26; more<Extra a=\"1\"><Deeper/></Extra></Root>", true },
         { nested (nimbra::maxStateBlockDepth), true },
-        { "<Root key=\"" + std::string (nimbra::maxStateAttributeBytes, 'k') + "\"/>", true },
+        { "<Root other=\"" + std::string (nimbra::maxStateAttributeBytes, 'k') + "\"/>", true },
+        { "<Root key=\"" + repeated ("&quot;", nimbra::maxStateTextBytes) + "\"/>", true },
+        { "<Root key=\"\xF0\x9F\x98\x80 \xE2\x98\xBA \xC3\xA9\"/>", true },
 
         // Cut off: inside the start tag, inside a value, before a closing tag.
         { "<Root key=\"k\"", false },
@@ -87,6 +97,15 @@ TEST (StateBlockReader, AcceptsOnlyOneCompleteWellFormedElement)
         { "<Root key=\"&#x;\"/>", false },
         { "<Root>a & b</Root>", false },
         { "<Root other=\"" + std::string (nimbra::maxStateAttributeBytes + 1, 'k') + "\"/>", false },
+        { "<Root key=\"" + repeated ("&quot;", nimbra::maxStateTextBytes + 1) + "\"/>", false },
+        // UTF-8: no surrogates, overlong forms, code points beyond U+10FFFF or cut sequences.
+        { "<Root key=\"\xED\xA0\x80\"/>", false },
+        { "<Root key=\"\xC0\xBC\"/>", false },
+        { "<Root key=\"\xE0\x80\xBC\"/>", false },
+        { "<Root key=\"\xF4\x90\x80\x80\"/>", false },
+        { "<Root key=\"\xFC\x80\x80\x80\x80\x80\"/>", false },
+        { "<Root key=\"\xE2\x98\"/>", false },
+        { "<Root key=\"\x80\"/>", false },
     };
     for (const auto& c : cases)
         EXPECT_EQ (read (c.text).isValid(), c.accepted) << c.text.substr (0, 120);
