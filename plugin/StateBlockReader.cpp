@@ -203,7 +203,8 @@ private:
     bool readDocument()
     {
         skipSpace();
-        if (text.substr (at).starts_with ("<?xml") && at + 5 < text.size() && (isSpace (text[at + 5]) || text[at + 5] == '?'))
+        const auto declaration = text.substr (at, 6);
+        if (declaration.starts_with ("<?xml") && declaration.size() == 6 && (isSpace (declaration[5]) || declaration[5] == '?'))
         {
             const auto end = text.find ("?>", at);
             if (end == std::string_view::npos)
@@ -242,8 +243,8 @@ private:
             const auto name = readName();
             if (name.empty() || depth == maxStateBlockDepth)
                 return false; // also "<!" and "<?", which our blocks never hold
-            const bool ok = depth == 1 && name == paramElement ? readParam() : readAttributes (std::array<std::string_view, 0> {}, Wanted<0> {});
-            if (! ok)
+            const bool read = depth == 1 && name == paramElement ? readParam() : readUnknownElement();
+            if (! read)
                 return false;
             if (! selfClosing)
                 open[depth++] = name;
@@ -274,6 +275,9 @@ private:
         }
         return true;
     }
+
+    // Its attributes are checked; the element and what it holds are dropped.
+    bool readUnknownElement() { return readAttributes (std::array<std::string_view, 0> {}, Wanted<0> {}); }
 
     bool readParam()
     {

@@ -384,17 +384,26 @@ std::string numberedAttributes (int n)
 }
 
 const HostileKind hostileKinds[] = {
-    { "DeepNesting", [] (int n) { return "<NimbraFlurr>" + repeated ("<a>", n) + repeated ("</a>", n) + "</NimbraFlurr>"; } },
+    { "DeepNesting",
+      [] (int n) { return "<NimbraFlurr>" + repeated ("<a>", n) + repeated ("</a>", n) + "</NimbraFlurr>"; } },
     { "DeepNestingUnclosed", [] (int n) { return "<NimbraFlurr>" + repeated ("<PARAM>", n); } },
-    { "UnknownRootAttributes", [] (int n) { return "<NimbraFlurr" + numberedAttributes (n) + "><PARAM id=\"res\" value=\"0.5\"/></NimbraFlurr>"; } },
-    { "UnknownParamAttributes", [] (int n) { return "<NimbraFlurr><PARAM id=\"res\" value=\"0.5\"" + numberedAttributes (n) + "/></NimbraFlurr>"; } },
-    { "EntitiesInThePresetKey", [] (int n) { return "<NimbraFlurr preset=\"user/" + repeated ("&amp;", n) + "\"/>"; } },
-    { "EntitiesInManyAttributes", [] (int n) { return "<NimbraFlurr" + repeated (" x=\"" + repeated ("&amp;&#x263A;", 100) + "\"", n / 100) + "/>"; } },
+    { "UnknownRootAttributes",
+      [] (int n) { return "<NimbraFlurr" + numberedAttributes (n) + "><PARAM id=\"res\" value=\"0.5\"/></NimbraFlurr>"; } },
+    { "UnknownParamAttributes",
+      [] (int n) { return "<NimbraFlurr><PARAM id=\"res\" value=\"0.5\"" + numberedAttributes (n) + "/></NimbraFlurr>"; } },
+    { "EntitiesInThePresetKey",
+      [] (int n) { return "<NimbraFlurr preset=\"user/" + repeated ("&amp;", n) + "\"/>"; } },
+    { "EntitiesInManyAttributes",
+      [] (int n) { return "<NimbraFlurr" + repeated (" x=\"" + repeated ("&amp;&#x263A;", 100) + "\"", n / 100) + "/>"; } },
     { "EntitiesInText", [] (int n) { return "<NimbraFlurr>" + repeated ("&amp;&lt;x", n) + "</NimbraFlurr>"; } },
-    { "DuplicateParams", [] (int n) { return "<NimbraFlurr>" + repeated ("<PARAM id=\"cutoff\" value=\"440\"/>", n) + "</NimbraFlurr>"; } },
-    { "ManyUnknownChildren", [] (int n) { return "<NimbraFlurr>" + repeated ("<Extra a=\"1\"><b/></Extra>", n) + "</NimbraFlurr>"; } },
-    { "LongParamId", [] (int n) { return "<NimbraFlurr><PARAM id=\"" + repeated ("cutoff", n) + "\" value=\"1\"/></NimbraFlurr>"; } },
-    { "LongParamValue", [] (int n) { return "<NimbraFlurr><PARAM id=\"cutoff\" value=\"" + repeated ("1.0000", n) + "\"/></NimbraFlurr>"; } },
+    { "DuplicateParams",
+      [] (int n) { return "<NimbraFlurr>" + repeated ("<PARAM id=\"cutoff\" value=\"440\"/>", n) + "</NimbraFlurr>"; } },
+    { "ManyUnknownChildren",
+      [] (int n) { return "<NimbraFlurr>" + repeated ("<Extra a=\"1\"><b/></Extra>", n) + "</NimbraFlurr>"; } },
+    { "LongParamId",
+      [] (int n) { return "<NimbraFlurr><PARAM id=\"" + repeated ("cutoff", n) + "\" value=\"1\"/></NimbraFlurr>"; } },
+    { "LongParamValue",
+      [] (int n) { return "<NimbraFlurr><PARAM id=\"cutoff\" value=\"" + repeated ("1.0000", n) + "\"/></NimbraFlurr>"; } },
 };
 
 TEST_P (HostileBlockCost, GrowsLinearlyWithTheBlock)
