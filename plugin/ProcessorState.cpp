@@ -1,46 +1,31 @@
 // Saving and restoring the processor as one XML state block.
 #include "plugin/NimbraFlurrProcessor.h"
 
-#include "presets/StoredNumber.h"
-#include "presets/Utf8Text.h"
+#include "plugin/StateBlockReader.h"
 
-#include <algorithm>
 #include <cmath>
-#include <string_view>
 
 namespace nimbra
 {
 namespace
 {
-// Whether the framework's XML reader may be given a block's text: the text as
-// that reader takes it (after the 8-byte header, the stated length or what is
-// there, whichever is less) must be valid UTF-8, or the reader runs past its
-// end; and past the leading declaration it must hold no processing instruction,
-// comment or CDATA (never in a block we write), on some malformed forms of which
-// the reader loops for ever.
-bool xmlTextIsSafeToRead (const void* data, int sizeInBytes)
+// What a block of ours holds: the root attributes getStateInformation writes and
+// one PARAM per parameter. Everything else a block may carry is dropped.
+StateBlockSchema schemaOf (const juce::AudioProcessor& processor, const juce::Identifier& rootType)
 {
-    constexpr int headerBytes = 8;
-    if (sizeInBytes <= headerBytes)
-        return true; // refused by the reader anyway
-    const auto stated = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    const auto length = static_cast<std::size_t> (
-        std::min (static_cast<juce::int64> (sizeInBytes - headerBytes), static_cast<juce::int64> (stated)));
-    const auto* text = static_cast<const char*> (data) + headerBytes;
-    if (! presets::isValidUtf8 (text, length))
-        return false;
-
-    std::string_view xml (text, length);
-    xml = xml.substr (0, xml.find ('\0'));
-    if (xml.starts_with ("<?xml"))
-        xml.remove_prefix (std::min (xml.size(), xml.find ("?>")));
-    return xml.find ("<?") == std::string_view::npos && xml.find ("<!") == std::string_view::npos;
+    StateBlockSchema schema { rootType.toString().toStdString(), { "focus", "uiScale", "preset", "presetDirty" }, {} };
+    for (const auto* parameter : processor.getParameters())
+        if (const auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (parameter))
+            schema.parameterIds.push_back (withId->paramID.toStdString());
+    return schema;
 }
 } // namespace
 
 void NimbraFlurrProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // A fixed set of root attributes in a fixed order, whatever a restored block held.
     auto state = apvts.copyState();
+    state.removeAllProperties (nullptr);
     state.setProperty ("focus", focus.load(), nullptr);
     state.setProperty ("uiScale", static_cast<double> (uiScale.load()), nullptr);
     state.setProperty ("preset", getCurrentPresetKey(), nullptr);
@@ -57,36 +42,23 @@ void NimbraFlurrProcessor::setStateInformation (const void* data, int sizeInByte
 
 bool NimbraFlurrProcessor::restoreState (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0 || ! xmlTextIsSafeToRead (data, sizeInBytes))
-        return false;
-
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
-        return false;
-
-    auto tree = juce::ValueTree::fromXml (*xml);
+    // The whole block is vetted before anything changes: a refused one leaves
+    // every parameter, the preset key and the editor state as they were.
+    auto tree = readStateBlock (data, sizeInBytes, schemaOf (*this, apvts.state.getType()));
     if (! tree.isValid())
         return false;
 
-    // A parameter the block does not mention keeps its value: the framework would
-    // reset it to its default, so give it a child holding its current value. A
-    // stored value that is not a number a float can hold counts as not mentioned.
+    // A parameter the block does not set keeps its value: the framework would
+    // reset it to its default, so give it a child holding its current value.
     for (auto* parameter : getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr)
+        if (ranged == nullptr || tree.getChildWithProperty ("id", ranged->paramID).isValid())
             continue;
-        auto child = tree.getChildWithProperty ("id", ranged->paramID);
-        const bool usable = child.isValid() && (! child.hasProperty ("value") || presets::fitsAFloat (child.getProperty ("value")));
-        if (usable)
-            continue;
-        if (! child.isValid())
-        {
-            child = juce::ValueTree ("PARAM");
-            child.setProperty ("id", ranged->paramID, nullptr);
-            tree.appendChild (child, nullptr);
-        }
+        juce::ValueTree child ("PARAM");
+        child.setProperty ("id", ranged->paramID, nullptr);
         child.setProperty ("value", ranged->convertFrom0to1 (ranged->getValue()), nullptr);
+        tree.appendChild (child, nullptr);
     }
 
     const int page = tree.getProperty ("focus", 2);

@@ -1,6 +1,8 @@
 // setStateInformation on whatever a host might hand back: truncated, corrupt or
 // foreign blocks, and hostile XML inside a well-formed block. The instance must
-// come out with every parameter in range and the editor state within its limits.
+// come out with every parameter in range and the editor state within its limits;
+// a refused block must leave it exactly as it was, and an accepted one must save
+// into a block that restores to the same bytes again.
 
 #include "tests/fuzz/FuzzProcessor.h"
 
@@ -19,9 +21,19 @@ juce::MemoryBlock wrapAsStateBlock (const uint8_t* data, size_t size)
     return block;
 }
 
+juce::MemoryBlock save (nimbra::NimbraFlurrProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
 void restore (nimbra::NimbraFlurrProcessor& processor, const void* data, size_t size)
 {
-    processor.setStateInformation (data, static_cast<int> (size));
+    const auto before = save (processor);
+    const bool accepted = processor.restoreState (data, static_cast<int> (size));
+    if (! accepted && save (processor) != before)
+        nimbra::fuzz::fail ("a refused block changed the state");
     nimbra::fuzz::checkParameters (processor);
     const int page = processor.focus.load();
     const float scale = processor.uiScale.load();
@@ -40,10 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         restore (processor, block.getData(), block.getSize());
     }
 
-    // What was restored saves and restores again, and still plays.
-    juce::MemoryBlock saved;
-    processor.getStateInformation (saved);
-    restore (processor, saved.getData(), saved.getSize());
+    // What was restored saves and restores again to the same bytes, and still plays.
+    const auto saved = save (processor);
+    if (! processor.restoreState (saved.getData(), static_cast<int> (saved.getSize())))
+        nimbra::fuzz::fail ("a saved state does not restore");
+    if (save (processor) != saved)
+        nimbra::fuzz::fail ("a saved state restores to another one");
     nimbra::fuzz::checkRender (processor);
     return 0;
 }
