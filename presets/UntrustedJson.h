@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+
+namespace nimbra::presets
+{
+// The framework's JSON reader recurses once per nesting level, so a file of
+// 50,000 "[" overflows the stack; and it looks every object member up among the
+// members before it, so a huge object costs quadratic time. Text from outside is
+// therefore measured first, in one linear pass, and refused beyond these limits,
+// which no file we write comes near (a preset nests 3 deep and has about 60 members).
+inline constexpr int maxJsonNesting = 32;
+inline constexpr int maxJsonMembers = 256; // object members in the whole document
+
+// A JSON document from outside, or why there is none.
+struct JsonRead
+{
+    juce::var value;
+    juce::String error; // empty when value holds the document
+
+    bool ok() const noexcept { return error.isEmpty(); }
+};
+
+// An object or an array; empty text reads as a void value. Escaped surrogate
+// pairs read as the one character they stand for, a lone surrogate as U+FFFD.
+JsonRead parseUntrustedJson (const juce::String& text);
+
+// readTextFile, then parseUntrustedJson.
+JsonRead readJsonFile (const juce::File& file, std::size_t maxBytes);
+} // namespace nimbra::presets
