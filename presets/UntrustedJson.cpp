@@ -140,6 +140,6 @@ JsonRead readJsonFile (const juce::File& file, std::size_t maxBytes)
     const auto text = readTextFile (file, maxBytes);
     if (! text.ok())
         return { {}, text.error };
-    return parseUntrustedJson (text.text);
+    return parseUntrustedJson (text.value);
 }
 } // namespace nimbra::presets

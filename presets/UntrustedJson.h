@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/ReadOutcome.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
@@ -14,14 +16,7 @@ namespace nimbra::presets
 inline constexpr int maxJsonNesting = 32;
 inline constexpr int maxJsonMembers = 256; // object members in the whole document
 
-// A JSON document from outside, or why there is none.
-struct JsonRead
-{
-    juce::var value;
-    juce::String error; // empty when value holds the document
-
-    bool ok() const noexcept { return error.isEmpty(); }
-};
+using JsonRead = ReadOutcome<juce::var>;
 
 // An object or an array; empty text reads as a void value. Escaped surrogate
 // pairs read as the one character they stand for, a lone surrogate as U+FFFD.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/ReadOutcome.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
@@ -13,14 +15,7 @@ namespace nimbra::presets
 // anything read from outside (files, state blocks) is checked here first.
 bool isValidUtf8 (const void* data, std::size_t size) noexcept;
 
-// Text of a file from outside, or why there is none.
-struct TextFileRead
-{
-    juce::String text;
-    juce::String error; // empty when text holds the whole file
-
-    bool ok() const noexcept { return error.isEmpty(); }
-};
+using TextFileRead = ReadOutcome<juce::String>;
 
 // The whole file as text: UTF-8 (with or without a byte-order mark), or UTF-16
 // with its byte-order mark. Only a regular file of at most maxBytes is read (see
