@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,7 +129,21 @@ TEST (HostileUserFiles, ReadablePresetsAreListedAndEveryOtherFileIsSkippedWithIt
     for (const auto& c : cases)
         create (folder, c);
 
-    const PresetLibrary library (userData.path());
+    // Built on a thread with a stack of 256 KB, as a host's worker thread may
+    // have, where a reader recursing once per level runs out long before 50,000.
+    std::unique_ptr<PresetLibrary> built;
+    {
+        struct SmallStack : juce::Thread
+        {
+            SmallStack (std::function<void()> work) : juce::Thread ("small stack", 256 * 1024), job (std::move (work)) {}
+            void run() override { job(); }
+            std::function<void()> job;
+        } thread ([&] { built = std::make_unique<PresetLibrary> (userData.path()); });
+        ASSERT_TRUE (thread.startThread());
+        ASSERT_TRUE (thread.waitForThreadToExit (60000));
+    }
+    ASSERT_NE (built, nullptr);
+    const auto& library = *built;
 
     std::vector<juce::String> names;
     for (const auto& preset : library.userPresets)
