@@ -36,9 +36,13 @@ juce::String readableName (const juce::String& text)
     return result.trim();
 }
 
+juce::String withoutPathCharacters (const juce::String& text)
+{
+    return readableName (text).replaceCharacters ("\\/:*?\"<>|", "---------");
+}
+
 juce::String fileSafeName (const juce::String& text)
 {
-    const auto replaced = readableName (text).replaceCharacters ("\\/:*?\"<>|", "---------");
-    return firstBytes (replaced, maxPresetNameBytes).trim();
+    return firstBytes (withoutPathCharacters (text), maxPresetNameBytes).trim();
 }
 } // namespace nimbra::presets

@@ -14,7 +14,10 @@ inline constexpr int maxPresetNameBytes = 128;
 // line and paragraph separators) become spaces, then the ends are trimmed.
 juce::String readableName (const juce::String& text);
 
-// A name that can be a file name: readableName, with \ / : * ? " < > | as '-',
-// cut to maxPresetNameBytes at a character boundary and trimmed again. May be empty.
+// readableName with \ / : * ? " < > | as '-': no character a file name cannot hold.
+juce::String withoutPathCharacters (const juce::String& text);
+
+// A name for a new file: withoutPathCharacters, cut to maxPresetNameBytes at a
+// character boundary and trimmed again. May be empty.
 juce::String fileSafeName (const juce::String& text);
 } // namespace nimbra::presets

@@ -40,7 +40,8 @@ juce::File PresetLibrary::userPresetFile (const juce::String& name) const
 {
     // Names come from hand-editable files: one that is not already a plain file
     // name could point outside the folder, so it has no file at all.
-    if (name.isEmpty() || sanitiseName (name) != name || isOnlyDots (name))
+    // Longer names than a save makes now are fine: an older file may carry one.
+    if (name.isEmpty() || withoutPathCharacters (name) != name || isOnlyDots (name))
         return {};
 
     // Not getChildFile: it reads a leading "~" as a home folder.

@@ -186,6 +186,23 @@ TEST_F (UserPresets, LongNamesAreCutToFitAndSave)
     EXPECT_FALSE (library.hasNotice());
 }
 
+// Before names were cut, a preset could be saved under a longer name; it can
+// still be renamed and deleted.
+TEST_F (UserPresets, PresetsWithLongerStoredNamesCanBeRenamedAndDeleted)
+{
+    const auto longer = juce::String::repeatedString ("L", nimbra::presets::maxPresetNameBytes + 50);
+    const auto old = userData.write ("Presets/" + longer + ".flurrpreset", presetJson (longer));
+    userData.write ("Presets/" + longer + "2.flurrpreset", presetJson (longer + "2"));
+    library.scanUserPresets();
+    ASSERT_EQ (library.userPresets.size(), 2u);
+
+    ASSERT_TRUE (library.renameUserPreset (longer, "Short"));
+    EXPECT_FALSE (old.exists());
+    ASSERT_TRUE (library.deleteUserPreset (longer + "2"));
+    EXPECT_EQ (userNames (library), std::vector<juce::String> { "Short" });
+    EXPECT_EQ (userData.listing(), (juce::StringArray { "Presets/Short.flurrpreset", "favourites.json" }));
+}
+
 // Hand-edited files may store names that are no plain file name. Whatever the
 // name, save, rename and delete must stay inside the preset folder.
 TEST_F (UserPresets, HostileStoredNamesNeverReachOutsideTheFolder)
