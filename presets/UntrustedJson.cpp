@@ -73,6 +73,7 @@ Screen screen (const char* text)
     };
 
     int depth = 0, members = 0;
+    int objectMembers[maxJsonNesting + 1] {}; // per open object or array, outermost first
     char quote = 0; // inside a string when not 0
     const auto* p = text;
     for (; *p != 0; ++p)
@@ -108,11 +109,17 @@ Screen screen (const char* text)
         {
             if (++depth > maxJsonNesting)
                 return { "is nested deeper than " + juce::String (maxJsonNesting) + " levels", {} };
+            objectMembers[depth] = 0;
         }
         else if (c == ']' || c == '}')
             depth = std::max (0, depth - 1);
-        else if (c == ':' && ++members > maxJsonMembers)
-            return { "has more than " + juce::String (maxJsonMembers) + " members", {} };
+        else if (c == ':')
+        {
+            if (++members > maxJsonMembers)
+                return { "has more than " + juce::String (maxJsonMembers) + " members", {} };
+            if (++objectMembers[depth] > maxJsonObjectMembers)
+                return { "has an object of more than " + juce::String (maxJsonObjectMembers) + " members", {} };
+        }
     }
     if (copiedUpTo != text)
         result.mended.append (copiedUpTo, static_cast<size_t> (p - copiedUpTo));

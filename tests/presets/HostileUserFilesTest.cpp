@@ -94,7 +94,7 @@ std::vector<Case> hostileFolder()
         // An escaped backslash ends the string at the quote after it.
         { "escaped backslash.flurrpreset", Kind::bytes, bytesOf (head + R"("description":"\\", "x":)" + deepArrays), "nested deeper" },
         { "huge.flurrpreset", Kind::bytes, bytesOf (paramsObject (400000)), "larger than" },
-        { "many members.flurrpreset", Kind::bytes, bytesOf (paramsObject (nimbra::presets::maxJsonMembers)), "members" },
+        { "many members.flurrpreset", Kind::bytes, bytesOf (paramsObject (nimbra::presets::maxJsonObjectMembers + 1)), "members" },
         // C0 AF is an overlong "/", E0 80 AE an overlong ".".
         { "overlong.flurrpreset", Kind::bytes, bytesOf ({ R"({"name":"..)", "\xC0\xAF", R"(victim","category":"Pad"})" }), "not UTF-8" },
         { "overlong3.flurrpreset", Kind::bytes, bytesOf ({ R"({"name":")", "\xE0\x80\xAE", R"(","category":"Pad"})" }), "not UTF-8" },
@@ -187,6 +187,7 @@ TEST (UntrustedJson, LimitsCountOnlyWhatTheReaderWouldRecurseInto)
 {
     using nimbra::presets::maxJsonMembers;
     using nimbra::presets::maxJsonNesting;
+    using nimbra::presets::maxJsonObjectMembers;
     const auto nested = [] (int depth) { return repeated ("[", depth) + repeated ("]", depth); };
     const auto object = [] (int members)
     {
@@ -207,8 +208,10 @@ TEST (UntrustedJson, LimitsCountOnlyWhatTheReaderWouldRecurseInto)
         { R"(['"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[', 1])", true },
         { R"(['"', )" + nested (maxJsonNesting) + "]", false },
         { R"(["\\", )" + nested (maxJsonNesting) + "]", false },
-        { object (maxJsonMembers), true },
-        { object (maxJsonMembers + 1), false },
+        { object (maxJsonObjectMembers), true },
+        { object (maxJsonObjectMembers + 1), false },
+        { "[" + repeated ((object (maxJsonMembers / 4) + ",").toRawUTF8(), 4) + "1]", true },
+        { "[" + repeated ((object (maxJsonMembers / 4) + ",").toRawUTF8(), 4) + "{\"a\":1}]", false },
         { R"({"a":":::::"})", true },
         { "", true },
     };
@@ -249,5 +252,26 @@ TEST (UntrustedJson, EscapedSurrogatesReadAsText)
         ASSERT_TRUE (read.ok()) << c.json;
         EXPECT_EQ (read.value[0].toString(), juce::String::fromUTF8 (c.expected)) << c.json;
     }
+}
+} // namespace
+
+namespace
+{
+// Whatever preset the limits let in must write back into a file they let in,
+// or a hand-edited preset saved again would vanish from the list.
+TEST (UntrustedJson, APresetWithTheMostParamsAllowedWritesBackReadably)
+{
+    const auto text = paramsObject (nimbra::presets::maxJsonObjectMembers);
+    const auto read = nimbra::presets::parseUntrustedJson (text);
+    ASSERT_TRUE (read.ok()) << read.error;
+    const auto preset = PresetLibrary::parsePreset (read.value);
+    ASSERT_TRUE (preset.has_value());
+
+    const auto written = juce::JSON::toString (PresetLibrary::toJson (*preset));
+    const auto reread = nimbra::presets::parseUntrustedJson (written);
+    ASSERT_TRUE (reread.ok()) << reread.error;
+    const auto back = PresetLibrary::parsePreset (reread.value);
+    ASSERT_TRUE (back.has_value());
+    EXPECT_EQ (back->params.size(), static_cast<size_t> (nimbra::presets::maxJsonObjectMembers));
 }
 } // namespace

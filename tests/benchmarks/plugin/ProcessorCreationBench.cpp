@@ -51,7 +51,7 @@ BENCHMARK (createProcessor)->Arg (0)->Arg (50)->Unit (benchmark::kMillisecond);
 
 // Beside 50 ordinary presets, `count` files of each hostile kind: nested 50,000
 // deep, sparse 100 MB files, valid presets near the size cap (a 60 KB
-// description, or 250 params with long names), broken UTF-8 near the cap,
+// description, or 1000 members with long names), broken UTF-8 near the cap,
 // FIFOs and links to /dev/zero; plus one real 6 MB file of 400,000 params and a
 // deep favourites file, put back before every construction (it is moved aside).
 class HostileUserData : public UserDataFixture
@@ -63,9 +63,14 @@ public:
         const auto folder = root.getChildFile ("Presets");
         const auto fill = [] (const char* text, int times) { return juce::String::repeatedString (text, times); };
         const juce::String head = R"({"name":"Hostile","category":"Pad",)";
-        juce::StringArray members; // long, distinct names: the most the reader is given to look up
-        for (int i = 0; i < 250; ++i)
-            members.add ("\"p" + juce::String (i) + fill ("k", 200) + "\":1");
+        // Four objects of 250 members with long, distinct names: the most names the reader is given.
+        const auto object = [&] (int first)
+        {
+            juce::StringArray members;
+            for (int i = first; i < first + 250; ++i)
+                members.add ("\"p" + juce::String (i) + fill ("k", 45) + "\":1");
+            return "{" + members.joinIntoString (",") + "}";
+        };
         const auto brokenUtf8 = (head + R"("description":")" + fill ("d", 60000)).toStdString() + "\xC0\xAF\"}";
         juce::StringArray manyParams;
         for (int i = 0; i < 400000; ++i)
@@ -77,8 +82,8 @@ public:
             const auto file = [&] (const char* kind) { return folder.getChildFile (juce::String (kind) + " " + juce::String (i) + ".flurrpreset"); };
             file ("deep").replaceWithText (head + R"("params":)" + fill ("[", 50000));
             file ("cap").replaceWithText (R"({"name":"Cap )" + juce::String (i) + R"(","category":"Pad","description":")" + fill ("d", 60000) + "\"}");
-            file ("members").replaceWithText (R"({"name":"Members )" + juce::String (i) + R"(","category":"Pad","params":{)"
-                                              + members.joinIntoString (",") + "}}");
+            file ("members").replaceWithText (R"({"name":"Members )" + juce::String (i) + R"(","category":"Pad","params":)"
+                                              + object (0) + ",\"tags\":[" + object (250) + "," + object (500) + "," + object (750) + "]}");
             file ("utf8").replaceWithData (brokenUtf8.data(), brokenUtf8.size());
             file ("sparse").create();
             ::truncate (file ("sparse").getFullPathName().toRawUTF8(), 100 * 1024 * 1024);
