@@ -1,5 +1,6 @@
 // The preset object shared by the factory document and the user files.
 #include "presets/PresetLibrary.h"
+#include "presets/PresetName.h"
 #include "presets/StoredNumber.h"
 
 namespace nimbra::presets
@@ -17,7 +18,8 @@ std::optional<Preset> PresetLibrary::parsePreset (const juce::var& json)
     if (! json.isObject())
         return std::nullopt;
 
-    const auto name = json["name"].toString().trim();
+    // A line break or other control character in a hand-edited name never reaches the list.
+    const auto name = readableName (json["name"].toString());
     const auto category = categoryFromText (json["category"].toString());
     if (name.isEmpty() || ! category.has_value())
         return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
 #include <optional>
 #include <set>
 #include <vector>
@@ -33,7 +34,8 @@ public:
     // Every factory preset in document order, then every user preset in sorted order.
     std::vector<const Preset*> inLibraryOrder() const;
 
-    // Replaces \ / : * ? " < > | by '-' and trims; may come back empty.
+    // Control characters become spaces, \ / : * ? " < > | become '-', the ends
+    // are trimmed and the name is cut to maxPresetNameBytes; may come back empty.
     static juce::String sanitiseName (const juce::String& name);
 
     juce::File userPresetFolder() const;
@@ -43,10 +45,17 @@ public:
     // file directly inside the user preset folder (separators, empty, only dots).
     juce::File userPresetFile (const juce::String& name) const;
 
+    // Files that are not regular, larger than this, not UTF-8/UTF-16 text or JSON
+    // beyond the reader's limits (UntrustedJson.h) are skipped. No preset we write
+    // comes near these sizes; they bound what a hostile folder can cost.
+    static constexpr std::size_t maxUserPresetFileBytes = 64 * 1024;
+    static constexpr std::size_t maxFavouritesFileBytes = 1024 * 1024;
+
     void scanUserPresets();
 
-    // Writes the preset under its sanitised name and rescans. False (and nothing
-    // changed) when the name is unusable or the file could not be written.
+    // Writes the preset under its sanitised name and rescans. False (nothing
+    // changed, and a notice says why) when the name is unusable or the file
+    // could not be written.
     bool saveUserPreset (Preset preset);
 
     // The new file is written before the old one goes; favourites follow the key.
@@ -54,21 +63,48 @@ public:
 
     bool deleteUserPreset (juce::String name);
 
+    // A favourites file that exists but cannot be read as favourites is moved
+    // aside to "favourites.json.damaged" (never over an older backup) and a notice
+    // says so, so that no later write replaces what it held.
     void loadFavourites();
+
+    // Writes this instance's whole set, replacing the file.
     bool saveFavourites();
 
-    // Writes the favourites file; on a failed write the set stays as it was.
+    // Rereads the file, adds or removes only this key and writes the result, so
+    // stars made meanwhile by other instances sharing the folder are kept. On a
+    // failed write the set stays as it was.
     bool setFavourite (const juce::String& key, bool favourite);
     bool isFavourite (const juce::String& key) const;
+
+    // Something the user should be told once (a damaged favourites file kept
+    // aside, a save that failed); the editor shows it. Taking it clears it.
+    bool hasNotice() const noexcept { return ! notices.isEmpty(); }
+    juce::String takeNotice();
 
     const juce::File root;
     std::vector<Preset> factoryPresets;
     std::vector<Preset> userPresets;
     std::set<juce::String> favourites; // code-point order = byte order of UTF-8
 
+    // "<file name>: <why>" for each file the last scan skipped.
+    juce::StringArray unreadableUserFiles;
+
 private:
     // Commits the set only once its file has been written.
     bool writeFavourites (const std::set<juce::String>& keys);
+
+    // The keys in the file now (none when there is no file); nothing when the file
+    // is damaged and could not be moved aside, so it must not be written over.
+    std::optional<std::set<juce::String>> readFavouritesFile();
+    bool keepDamagedFavourites (const juce::String& why);
+
+    // Applies the change to the keys on disk, not to this instance's older copy.
+    bool changeFavourites (const juce::StringArray& removed, const juce::StringArray& added);
+
+    void tell (const juce::String& notice);
+
+    juce::StringArray notices;
 };
 
 // "Audio/Presets/Nimbra Audio/Nimbra Flurr" in the user's application data folder,

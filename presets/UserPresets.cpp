@@ -3,7 +3,8 @@
 
 #include "presets/AsciiCase.h"
 #include "presets/AtomicFileWrite.h"
-#include "presets/Utf8Text.h"
+#include "presets/PresetName.h"
+#include "presets/UntrustedJson.h"
 
 #include <algorithm>
 
@@ -27,7 +28,7 @@ bool isSameFile (const juce::File& a, const juce::File& b)
 
 juce::String PresetLibrary::sanitiseName (const juce::String& name)
 {
-    return name.replaceCharacters ("\\/:*?\"<>|", "---------").trim();
+    return fileSafeName (name);
 }
 
 juce::File PresetLibrary::userPresetFolder() const
@@ -39,7 +40,8 @@ juce::File PresetLibrary::userPresetFile (const juce::String& name) const
 {
     // Names come from hand-editable files: one that is not already a plain file
     // name could point outside the folder, so it has no file at all.
-    if (name.isEmpty() || sanitiseName (name) != name || isOnlyDots (name))
+    // Longer names than a save makes now are fine: an older file may carry one.
+    if (name.isEmpty() || withoutPathCharacters (name) != name || isOnlyDots (name))
         return {};
 
     // Not getChildFile: it reads a leading "~" as a home folder.
@@ -51,32 +53,52 @@ juce::File PresetLibrary::userPresetFile (const juce::String& name) const
 void PresetLibrary::scanUserPresets()
 {
     userPresets.clear();
+    unreadableUserFiles.clear();
 
+    // Sorted by a key made once per preset, not once per comparison.
+    std::vector<std::pair<std::string, Preset>> found;
     for (const auto& file : userPresetFolder().findChildFiles (juce::File::findFiles, false,
                                                                juce::String ("*") + presetExtension))
     {
-        if (auto preset = parsePreset (juce::JSON::parse (loadTextFile (file))))
+        const auto read = readJsonFile (file, maxUserPresetFileBytes);
+        auto preset = read.ok() ? parsePreset (read.value) : std::nullopt;
+        if (! preset.has_value())
         {
-            preset->isUser = true;
-            userPresets.push_back (std::move (*preset));
+            unreadableUserFiles.add (file.getFileName() + ": " + (read.ok() ? juce::String ("is not a preset") : read.error));
+            continue;
         }
+        preset->isUser = true;
+        auto key = asciiLowerCase (preset->name);
+        found.emplace_back (std::move (key), std::move (*preset));
     }
 
-    std::stable_sort (userPresets.begin(), userPresets.end(), [] (const Preset& a, const Preset& b)
-                      { return asciiLowerCase (a.name) < asciiLowerCase (b.name); });
+    std::stable_sort (found.begin(), found.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+    userPresets.reserve (found.size());
+    for (auto& entry : found)
+        userPresets.push_back (std::move (entry.second));
 }
 
 bool PresetLibrary::saveUserPreset (Preset preset)
 {
+    const auto typed = preset.name;
     preset.name = sanitiseName (preset.name);
     preset.isUser = true;
 
     const auto file = userPresetFile (preset.name);
-    if (file == juce::File() || ! userPresetFolder().createDirectory().wasOk())
+    if (file == juce::File())
+    {
+        tell ("A preset named \"" + readableName (typed) + "\" cannot be saved: a name needs more than spaces and dots.");
         return false;
+    }
 
-    if (! replaceFileAtomically (file, juce::JSON::toString (toJson (preset))))
+    auto written = userPresetFolder().createDirectory();
+    if (written.wasOk())
+        written = replaceFileAtomically (file, juce::JSON::toString (toJson (preset)));
+    if (written.failed())
+    {
+        tell ("The preset \"" + preset.name + "\" was not saved: " + written.getErrorMessage() + ".");
         return false;
+    }
 
     scanUserPresets();
     return true;
@@ -105,11 +127,7 @@ bool PresetLibrary::renameUserPreset (juce::String oldName, const juce::String& 
     if (oldFile != juce::File() && ! isSameFile (oldFile, userPresetFile (newName)))
         oldFile.deleteFile();
 
-    auto updated = favourites;
-    updated.erase (oldKey);
-    if (wasFavourite)
-        updated.insert (userPresetKey (newName));
-    writeFavourites (updated);
+    changeFavourites ({ oldKey }, wasFavourite ? juce::StringArray { userPresetKey (newName) } : juce::StringArray {});
 
     scanUserPresets();
     return true;
@@ -123,11 +141,7 @@ bool PresetLibrary::deleteUserPreset (juce::String name)
         return false;
 
     if (isFavourite (key))
-    {
-        auto updated = favourites;
-        updated.erase (key);
-        writeFavourites (updated);
-    }
+        changeFavourites ({ key }, {});
 
     scanUserPresets();
     return true;

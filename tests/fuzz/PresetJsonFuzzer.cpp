@@ -3,6 +3,8 @@
 // applying it must leave every parameter in range and the sound finite.
 
 #include "tests/fuzz/FuzzProcessor.h"
+#include "presets/PresetName.h"
+#include "presets/UntrustedJson.h"
 #include "presets/Utf8Text.h"
 
 namespace
@@ -23,18 +25,26 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (! nimbra::presets::isValidUtf8 (data, size))
         return 0;
     const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (size));
-    const auto preset = PresetLibrary::parsePreset (juce::JSON::parse (text));
+    const auto json = nimbra::presets::parseUntrustedJson (text);
+    const auto preset = PresetLibrary::parsePreset (json.value);
     if (! preset.has_value())
         return 0;
 
-    if (preset->name.isEmpty() || preset->name != preset->name.trim())
-        nimbra::fuzz::fail ("accepted a name that is empty or untrimmed:", preset->name);
+    if (preset->name.isEmpty() || preset->name != nimbra::presets::readableName (preset->name))
+        nimbra::fuzz::fail ("accepted a name that is empty, untrimmed or holds control characters:", preset->name);
+    const auto fileName = PresetLibrary::sanitiseName (preset->name);
+    if (static_cast<int> (fileName.getNumBytesAsUTF8()) > nimbra::presets::maxPresetNameBytes
+        || ! nimbra::presets::isValidUtf8 (fileName.toRawUTF8(), fileName.getNumBytesAsUTF8()))
+        nimbra::fuzz::fail ("a sanitised name is too long or not UTF-8:", fileName);
+    for (const auto& text : { preset->name, preset->description })
+        if (! nimbra::presets::isValidUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+            nimbra::fuzz::fail ("accepted text that is not UTF-8:", text);
     for (const auto& [id, value] : preset->params)
         if (! std::isfinite (value))
             nimbra::fuzz::fail ("accepted a non-finite value for", id);
 
     const auto written = juce::JSON::toString (PresetLibrary::toJson (*preset));
-    const auto reread = PresetLibrary::parsePreset (juce::JSON::parse (written));
+    const auto reread = PresetLibrary::parsePreset (nimbra::presets::parseUntrustedJson (written).value);
     if (! reread.has_value() || ! samePreset (*preset, *reread))
         nimbra::fuzz::fail ("preset does not survive a write and read:", written);
 

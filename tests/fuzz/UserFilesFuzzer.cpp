@@ -1,6 +1,7 @@
 // The user data folder's files as a user or another program may leave them: the
 // same arbitrary bytes as the favourites file and as a user preset file. Reading
-// must not crash; what was read must write back and read again unchanged.
+// must not crash; what was read must write back and read again unchanged, and a
+// favourites file that could not be read must be kept, byte for byte.
 
 #include "tests/fuzz/FuzzProcessor.h"
 
@@ -25,7 +26,8 @@ PresetLibrary& sharedLibrary()
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& library = sharedLibrary();
-    library.userPresetFolder().deleteRecursively();
+    library.takeNotice(); // from the last input
+    library.root.deleteRecursively();
     library.userPresetFolder().createDirectory();
     const auto handEdited = library.userPresetFolder().getChildFile ("Hand Edited.flurrpreset");
     library.favouritesFile().replaceWithData (data, size);
@@ -33,6 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     library.loadFavourites();
     const auto favourites = library.favourites;
+    const auto backup = library.favouritesFile().getSiblingFile ("favourites.json.damaged");
+    const auto kept = backup.existsAsFile() ? backup : library.favouritesFile();
+    if (juce::MemoryBlock bytes; size > 0 && (! kept.loadFileAsData (bytes) || bytes != juce::MemoryBlock (data, size)))
+        nimbra::fuzz::fail ("the favourites file was neither read nor kept");
+    if (backup.existsAsFile() != library.hasNotice())
+        nimbra::fuzz::fail ("a damaged favourites file was kept without a notice, or a notice came without one");
     if (! library.saveFavourites())
         nimbra::fuzz::fail ("favourites could not be written back");
     library.loadFavourites();

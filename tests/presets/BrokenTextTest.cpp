@@ -5,6 +5,7 @@
 
 #include "plugin/NimbraFlurrProcessor.h"
 #include "presets/PresetLibrary.h"
+#include "presets/Utf8Text.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -139,5 +140,47 @@ TEST (BrokenText, StateBlocksTheXmlReaderCannotFinishAreRefused)
         EXPECT_NEAR (processor.apvts.getRawParameterValue ("cutoff")->load(), 1800.0f, 0.01f) << xml;
         EXPECT_EQ (processor.getCurrentPresetKey(), keyBefore) << xml;
     }
+}
+} // namespace
+
+namespace
+{
+// Only the shortest form of each code point from 0 to 10FFFF, surrogates
+// excluded, is UTF-8. A lenient check lets C0 AF through, which a decoder reads
+// as "/", so a name could hide a path separator.
+TEST (BrokenText, OnlyStrictUtf8IsValid)
+{
+    const struct
+    {
+        const char* label;
+        std::string bytes;
+        bool valid;
+    } sequences[] = {
+        { "ASCII with a zero byte", std::string ("a\0b", 3), true },
+        { "lowest two-byte", "\xC2\x80", true },
+        { "highest two-byte", "\xDF\xBF", true },
+        { "lowest three-byte", "\xE0\xA0\x80", true },
+        { "last before the surrogates", "\xED\x9F\xBF", true },
+        { "first after the surrogates", "\xEE\x80\x80", true },
+        { "byte-order mark", "\xEF\xBB\xBF", true },
+        { "lowest four-byte", "\xF0\x90\x80\x80", true },
+        { "highest code point", "\xF4\x8F\xBF\xBF", true },
+        { "overlong slash, two bytes", "\xC0\xAF", false },
+        { "overlong, C1 lead", "\xC1\xBF", false },
+        { "overlong slash, three bytes", "\xE0\x80\xAF", false },
+        { "overlong, highest three-byte form", "\xE0\x9F\xBF", false },
+        { "overlong, four bytes", "\xF0\x8F\xBF\xBF", false },
+        { "first surrogate", "\xED\xA0\x80", false },
+        { "last surrogate", "\xED\xBF\xBF", false },
+        { "above 10FFFF", "\xF4\x90\x80\x80", false },
+        { "F5 lead", "\xF5\x80\x80\x80", false },
+        { "FF byte", "a\xFF", false },
+        { "continuation without lead", "\x80", false },
+        { "cut short at the end", "ok\xE2\x82", false },
+        { "cut short before ASCII", "\xF0\x9F\x98" "a", false },
+        { "lead byte of six", "\xFC\x80\x80\x80\x80\x80", false },
+    };
+    for (const auto& c : sequences)
+        EXPECT_EQ (nimbra::presets::isValidUtf8 (c.bytes.data(), c.bytes.size()), c.valid) << c.label;
 }
 } // namespace

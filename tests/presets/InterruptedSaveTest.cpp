@@ -116,3 +116,22 @@ TEST (InterruptedSave, ALibraryKeepsItsPresetFavouritesAndLists)
     EXPECT_EQ (userData.listing(), (juce::StringArray { "Presets/Keeper.flurrpreset", "favourites.json" }));
 }
 } // namespace
+
+namespace
+{
+// The temporary file must fit wherever the target fits, however long the
+// target's name, or long names could never be saved.
+TEST (InterruptedSave, TargetsWithNamesUpToTheFileSystemLimitAreWritten)
+{
+    for (const int length : { 200, 243, 255 })
+    {
+        ScratchFolder scratch;
+        ASSERT_TRUE (scratch.path().createDirectory().wasOk());
+        const auto target = scratch.path().getChildFile (textOfSize (length, 'n'));
+        const auto written = nimbra::presets::replaceFileAtomically (target, "text");
+        EXPECT_TRUE (written.wasOk()) << length << ": " << written.getErrorMessage();
+        EXPECT_EQ (target.loadFileAsString(), "text") << length;
+        EXPECT_EQ (scratch.listing().size(), 1) << length;
+    }
+}
+} // namespace

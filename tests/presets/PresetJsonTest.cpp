@@ -33,6 +33,9 @@ const ReadingCase readingCases[] = {
     { "category missing", R"({"name":"A"})", false },
     { "name trimmed", R"({"name":"  \t Warm Pad \n","category":"Pad"})", true, "Warm Pad", Category::pad },
     { "name only spaces", R"({"name":"   ","category":"Pad"})", false },
+    // A control character in a hand-edited name would break the list's row.
+    { "name with control characters", R"({"name":"Warm\nPad\u0085\u2028X\u007F","category":"Pad"})", true, "Warm Pad  X", Category::pad },
+    { "name only control characters", R"({"name":"\u0007\r\n\u2029","category":"Pad"})", false },
     { "name missing", R"({"category":"Pad"})", false },
     { "name a number", R"({"name":42,"category":"Bass"})", true, "42", Category::bass },
     { "not an object", R"(["name","A"])", false },

@@ -1,4 +1,6 @@
 #include "presets/PresetLibrary.h"
+#include "presets/PresetName.h"
+#include "presets/Utf8Text.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -120,8 +122,85 @@ TEST_F (UserPresets, NamesWithoutAUsableFileNameAreRefused)
     {
         EXPECT_FALSE (library.saveUserPreset (makePreset (name))) << "'" << name << "'";
         EXPECT_TRUE (library.userPresets.empty()) << "'" << name << "'";
+        EXPECT_TRUE (library.takeNotice().contains ("cannot be saved")) << "'" << name << "'";
     }
     EXPECT_FALSE (userData.path().exists());
+}
+
+TEST (PresetNames, SanitisingLeavesOneLineThatCanBeAFileName)
+{
+    const struct
+    {
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        { " a:b/c?d ", "a-b-c-d" },
+        { "\\/:*?\"<>|", "---------" },
+        { "Line\nBreak", "Line Break" },
+        { "Tab\tand\rreturn", "Tab and return" },
+        { "\nLeading and trailing\n", "Leading and trailing" },
+        { "Bell\x07 DEL\x7F", "Bell  DEL" },
+        { "C1\xC2\x85next", "C1 next" },                 // U+0085, next line
+        { "Para\xE2\x80\xA9graph", "Para graph" },       // U+2029
+        { "Caf\xC3\xA9 \xE2\x99\xAB", "Caf\xC3\xA9 \xE2\x99\xAB" }, // printable text stays
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (PresetLibrary::sanitiseName (juce::String::fromUTF8 (c.typed)), juce::String::fromUTF8 (c.stored)) << c.typed;
+}
+
+// File names end at 255 bytes (143 on eCryptfs); long names are cut to a length
+// that fits with the extension, at a character boundary, and save.
+TEST_F (UserPresets, LongNamesAreCutToFitAndSave)
+{
+    using nimbra::presets::maxPresetNameBytes;
+    const struct
+    {
+        const char* label;
+        juce::String typed;
+        juce::String stored;
+    } cases[] = {
+        { "206 bytes", juce::String::repeatedString ("a", 206), juce::String::repeatedString ("a", maxPresetNameBytes) },
+        { "243 bytes", juce::String::repeatedString ("b", 243), juce::String::repeatedString ("b", maxPresetNameBytes) },
+        { "300 bytes", juce::String::repeatedString ("c", 300), juce::String::repeatedString ("c", maxPresetNameBytes) },
+        { "exactly the limit", juce::String::repeatedString ("d", maxPresetNameBytes), juce::String::repeatedString ("d", maxPresetNameBytes) },
+        // 43 three-byte characters are 129 bytes: the last one does not fit whole.
+        { "three-byte characters", juce::String::repeatedString (juce::String::fromUTF8 ("\xE2\x99\xAB"), 43),
+          juce::String::repeatedString (juce::String::fromUTF8 ("\xE2\x99\xAB"), 42) },
+        { "four-byte characters", "x" + juce::String::repeatedString (juce::String::fromUTF8 ("\xF0\x9F\x8E\xB9"), 40),
+          "x" + juce::String::repeatedString (juce::String::fromUTF8 ("\xF0\x9F\x8E\xB9"), 31) },
+        { "a space at the cut", juce::String::repeatedString ("e", maxPresetNameBytes - 1) + " tail",
+          juce::String::repeatedString ("e", maxPresetNameBytes - 1) },
+    };
+    for (const auto& c : cases)
+    {
+        const auto stored = PresetLibrary::sanitiseName (c.typed);
+        EXPECT_EQ (stored, c.stored) << c.label;
+        ASSERT_TRUE (library.saveUserPreset (makePreset (c.typed))) << c.label << ": " << library.takeNotice();
+        const auto file = presetFile (stored + ".flurrpreset");
+        EXPECT_TRUE (file.existsAsFile()) << c.label;
+        const auto* saved = library.find ("user/" + stored);
+        ASSERT_NE (saved, nullptr) << c.label;
+        EXPECT_TRUE (nimbra::presets::isValidUtf8 (saved->name.toRawUTF8(), saved->name.getNumBytesAsUTF8())) << c.label;
+        ASSERT_TRUE (library.deleteUserPreset (stored)) << c.label;
+    }
+    EXPECT_FALSE (library.hasNotice());
+}
+
+// Before names were cut, a preset could be saved under a longer name; it can
+// still be renamed and deleted.
+TEST_F (UserPresets, PresetsWithLongerStoredNamesCanBeRenamedAndDeleted)
+{
+    const auto longer = juce::String::repeatedString ("L", nimbra::presets::maxPresetNameBytes + 50);
+    const auto old = userData.write ("Presets/" + longer + ".flurrpreset", presetJson (longer));
+    userData.write ("Presets/" + longer + "2.flurrpreset", presetJson (longer + "2"));
+    library.scanUserPresets();
+    ASSERT_EQ (library.userPresets.size(), 2u);
+
+    ASSERT_TRUE (library.renameUserPreset (longer, "Short"));
+    EXPECT_FALSE (old.exists());
+    ASSERT_TRUE (library.deleteUserPreset (longer + "2"));
+    EXPECT_EQ (userNames (library), std::vector<juce::String> { "Short" });
+    EXPECT_EQ (userData.listing(), (juce::StringArray { "Presets/Short.flurrpreset", "favourites.json" }));
 }
 
 // Hand-edited files may store names that are no plain file name. Whatever the
@@ -246,7 +325,9 @@ TEST_F (UserPresets, FailedWritesKeepOldFilesAndLists)
     // A folder where the new preset file would go makes its write fail.
     ASSERT_TRUE (presetFile ("Taken.flurrpreset").createDirectory().wasOk());
     EXPECT_FALSE (library.renameUserPreset ("Old", "Taken"));
+    EXPECT_TRUE (library.takeNotice().contains ("\"Taken\" was not saved")) << "a failed save is said";
     EXPECT_FALSE (library.saveUserPreset (makePreset ("Taken")));
+    EXPECT_TRUE (library.takeNotice().contains ("\"Taken\" was not saved"));
     EXPECT_TRUE (presetFile ("Old.flurrpreset").existsAsFile());
     EXPECT_EQ (userNames (library), std::vector<juce::String> { "Old" });
     EXPECT_EQ (library.favourites, std::set<juce::String> { "user/Old" });
@@ -256,6 +337,7 @@ TEST_F (UserPresets, FailedWritesKeepOldFilesAndLists)
     ASSERT_TRUE (library.favouritesFile().createDirectory().wasOk());
     EXPECT_FALSE (library.setFavourite ("factory/Sub Flurr", true));
     EXPECT_EQ (library.favourites, std::set<juce::String> { "user/Old" });
+    EXPECT_TRUE (library.hasNotice());
 
     // Only the old preset is left as a file: no temporary file stays behind.
     EXPECT_EQ (userData.listing(), juce::StringArray { "Presets/Old.flurrpreset" });
