@@ -1,6 +1,7 @@
 #include "plugin/StateBlockReader.h"
 
 #include "presets/StoredNumber.h"
+#include "presets/Utf8Text.h"
 
 #include <algorithm>
 #include <array>
@@ -56,38 +57,6 @@ void appendUtf8 (std::string& out, std::uint32_t c)
         out.push_back (static_cast<char> (0x80 | ((c >> 6) & 0x3F)));
         out.push_back (static_cast<char> (0x80 | (c & 0x3F)));
     }
-}
-
-// Strict UTF-8: no overlong forms, surrogates or code points beyond U+10FFFF. The
-// framework's own check lets those through, and a key holding one would be saved
-// again as a reference no reader takes.
-bool isStrictUtf8 (std::string_view text) noexcept
-{
-    for (std::size_t i = 0; i < text.size();)
-    {
-        const auto lead = static_cast<unsigned char> (text[i]);
-        if (lead < 0x80)
-        {
-            ++i;
-            continue;
-        }
-        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-        if (length == 0 || lead > 0xF4 || i + length > text.size())
-            return false;
-        std::uint32_t c = lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k)
-        {
-            const auto next = static_cast<unsigned char> (text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            c = (c << 6) | (next & 0x3F);
-        }
-        constexpr std::uint32_t smallest[] = { 0, 0, 0x80, 0x800, 0x10000 };
-        if (c < smallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
 }
 
 // The character a reference stands for ("amp", "#38", "#x26"; without & and ;),
@@ -411,7 +380,7 @@ juce::ValueTree readStateBlock (const void* data, int sizeInBytes, const StateBl
     std::string_view text (static_cast<const char*> (data) + headerBytes,
                            static_cast<std::size_t> (std::min (sizeInBytes - headerBytes, stated)));
     text = text.substr (0, text.find ('\0'));
-    if (! isStrictUtf8 (text))
+    if (! presets::isValidUtf8 (text.data(), text.size()))
         return {};
     return Reader (text, schema).read();
 }

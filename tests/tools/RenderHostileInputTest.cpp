@@ -199,20 +199,22 @@ TEST_F (FlurrRender, ListingKeepsEachPresetOnOneLine)
     const auto lines = juce::StringArray::fromLines (result.out.trimEnd());
     for (const auto& line : lines)
         EXPECT_EQ (line.indexOfChar ('\t'), line.lastIndexOfChar ('\t')) << "one tab, between key and category: " << line;
-    EXPECT_TRUE (lines.contains ("user/Two\\nLines\tPad")) << result.out;
-    EXPECT_TRUE (lines.contains ("user/Tab\\tand\\u001bescape\tPad")) << result.out;
+    // The preset model already turns control characters into spaces; the
+    // listing's own escaping (OneLineText) is the second line of defence.
+    EXPECT_TRUE (lines.contains ("user/Two Lines\tPad")) << result.out;
+    EXPECT_TRUE (lines.contains ("user/Tab and escape\tPad")) << result.out;
 }
 
 // A preset whose file cannot be written is skipped and said; the rest are
 // rendered, and the exit status says that something was skipped.
 TEST_F (FlurrRender, AllPresetsSkipsWhatItCannotWriteAndGoesOn)
 {
-    const juce::String longName = juce::String::repeatedString ("Long", 60); // its WAV name has 257 bytes
-    writeUserPreset (scratch, "long", longName);
+    writeUserPreset (scratch, "blocked", "Blocked");
     writeBytes (work ("tick.mid"), midiFileBytes ({ noteBetween (0, 1) }));
     const auto folder = work ("all");
     folder.createDirectory();
     makeFifo (folder.getChildFile ("Pad - Vizi Classic.wav"));
+    folder.getChildFile ("Pad - Blocked (user).wav").createDirectory();
 
     const auto result = run ("--all-presets all tick.mid --sample-rate 8000");
     EXPECT_EQ (result.exitStatus, 1);
@@ -220,13 +222,13 @@ TEST_F (FlurrRender, AllPresetsSkipsWhatItCannotWriteAndGoesOn)
     ASSERT_EQ (errors.size(), 3) << result.err;
     EXPECT_TRUE (errors[0].startsWith ("flurr-render: skipped factory/Vizi Classic: cannot write ")) << errors[0];
     EXPECT_TRUE (errors[0].endsWith ("it is a FIFO, not a file")) << errors[0];
-    EXPECT_TRUE (errors[1].startsWith ("flurr-render: skipped user/" + longName + ": cannot write ")) << errors[1];
-    EXPECT_TRUE (errors[1].endsWith ("File name too long")) << errors[1];
+    EXPECT_TRUE (errors[1].startsWith ("flurr-render: skipped user/Blocked: cannot write ")) << errors[1];
+    EXPECT_TRUE (errors[1].endsWith ("it is a folder")) << errors[1];
 
     const auto written = folder.findChildFiles (juce::File::findFiles, false, "*.wav");
     const int presets = static_cast<int> (juce::StringArray::fromLines (run ("--list-presets").out.trimEnd()).size());
     EXPECT_EQ (errors[2], "flurr-render: 2 of " + juce::String (presets) + " presets skipped");
-    EXPECT_EQ (written.size(), presets - 1) << "all but the two, and the FIFO (still a FIFO) beside them";
+    EXPECT_EQ (written.size(), presets - 1) << "all but the two; the FIFO and the folder stay as they were";
     struct stat fifo {};
     EXPECT_TRUE (::stat (folder.getChildFile ("Pad - Vizi Classic.wav").getFullPathName().toRawUTF8(), &fifo) == 0
                  && S_ISFIFO (fifo.st_mode));
