@@ -84,9 +84,10 @@ TEST (SynthEngine, CreateRefusesUnusableRates)
     }
 }
 
-TEST (SynthEngine, BlockIsRenderedInChunksOfAtMostThirtyTwoSamples)
+TEST (SynthEngine, BlockSoundsTheSameInChunksOfAnyLength)
 {
-    // Gliding reverb size and a moving filter envelope make the chunk boundaries audible.
+    // Gliding reverb size and a moving filter envelope would make chunk boundaries
+    // audible if they moved anything.
     EngineSettings settings;
     settings.reverbSize = 2.0f;
     settings.reverbMix = 1.0f;
@@ -116,7 +117,8 @@ TEST (SynthEngine, BlockIsRenderedInChunksOfAtMostThirtyTwoSamples)
     }
     EXPECT_EQ (block.left, chunks.left);
     EXPECT_EQ (block.right, chunks.right);
-    EXPECT_NE (block.left, otherChunks.left);
+    EXPECT_EQ (block.left, otherChunks.left);
+    EXPECT_EQ (block.right, otherChunks.right);
 }
 
 TEST (SynthEngine, NoteOnSoundsFromItsSample)
