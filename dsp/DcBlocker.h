@@ -33,7 +33,7 @@ struct DcBlocker
         pole = static_cast<float> ((1.0 - k) / (1.0 + k));
     }
 
-    // n samples of each channel in place.
+    // n samples of each channel in place, n at most a chunk.
     void process (float* left, float* right, int n) noexcept
     {
         float xl = lastInputLeft, xr = lastInputRight, yl = lastOutputLeft, yr = lastOutputRight;
@@ -41,17 +41,19 @@ struct DcBlocker
         {
             const float inLeft = left[i];
             const float inRight = right[i];
-            yl = flushTiny (gain * (inLeft - xl) + pole * yl);
-            yr = flushTiny (gain * (inRight - xr) + pole * yr);
+            yl = gain * (inLeft - xl) + pole * yl;
+            yr = gain * (inRight - xr) + pole * yr;
             xl = inLeft;
             xr = inRight;
             left[i] = yl;
             right[i] = yr;
         }
+        // Flushed once per call, off the loop's serial chain: within a chunk the pole
+        // shrinks a value by less than 1 %, so it cannot fall from 1e-15 to a denormal.
         lastInputLeft = xl;
         lastInputRight = xr;
-        lastOutputLeft = yl;
-        lastOutputRight = yr;
+        lastOutputLeft = flushTiny (yl);
+        lastOutputRight = flushTiny (yr);
     }
 
     void clear() noexcept
