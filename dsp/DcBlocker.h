@@ -1,65 +1,72 @@
 #pragma once
 
-#include "dsp/FlushTiny.h"
-
 #include <cmath>
 
 namespace nimbra::dsp
 {
 // Takes the DC off the voices' stereo mix at the host rate. Pulse widths away from one
 // half and heavy drive leave an offset of several percent of full scale on a held
-// note; the effects and the clipper should not have to carry it.
+// note; detuned copies beating through the drive make it wander a few times a second.
+// The effects and the clipper should carry neither.
 //
-// A first-order high-pass (bilinear, so exactly 0 at DC and 1 at Nyquist): its loss at
-// f is 10 log10 (1 + (fc / f)^2) dB, and 20 Hz stays within 0.1 dB only for
-// fc <= 20 * sqrt (10^0.01 - 1) = 3.05 Hz. At 2.5 Hz, 20 Hz loses 0.07 dB and an
-// offset dies away with a time constant of 64 ms. One pole is enough: a second one
-// would only allow a corner up to 7.8 Hz and adds a step-response overshoot.
+// A second-order Butterworth high-pass (bilinear, so exactly 0 at DC and 1 at
+// Nyquist). Its loss at f is 10 log10 (1 + (fc / f)^4) dB, so 20 Hz stays within
+// 0.1 dB up to fc = 20 * (10^0.01 - 1)^(1/4) = 7.8 Hz; at 7 Hz it loses 0.065 dB there,
+// takes 16 dB off a wander at 2.7 Hz and lets an offset die away in about 30 ms. One
+// pole would have to sit at 3 Hz or below and would take only 3 dB off such a wander.
 struct DcBlocker
 {
-    static constexpr float cornerHz = 2.5f;
+    static constexpr double cornerHz = 7.0;
 
-    // Coefficients: y[n] = gain * (x[n] - x[n-1]) + pole * y[n-1].
-    float gain = 1.0f;
-    float pole = 0.0f;
-    // State per channel.
-    float lastInputLeft = 0.0f, lastInputRight = 0.0f;
-    float lastOutputLeft = 0.0f, lastOutputRight = 0.0f;
+    // Coefficients: y[n] = gain (x[n] - 2 x[n-1] + x[n-2]) - a1 y[n-1] - a2 y[n-2].
+    // In double: the poles sit within 0.1 % of z = 1, where float coefficients would
+    // move them by a large share of that distance.
+    double gain = 1.0, a1 = 0.0, a2 = 0.0;
+
+    // Both channels side by side, left in lane 0: they share every coefficient, so one
+    // chain of vector operations runs both.
+    using ChannelPair = double __attribute__ ((vector_size (2 * sizeof (double))));
+    ChannelPair x1 {}, x2 {}, y1 {}, y2 {};
 
     explicit DcBlocker (float sampleRateHz) noexcept
     {
         const double k = std::tan (3.14159265358979 * cornerHz / sampleRateHz);
-        gain = static_cast<float> (1.0 / (1.0 + k));
-        pole = static_cast<float> ((1.0 - k) / (1.0 + k));
+        const double root2 = 1.4142135623730951; // 1 / Q of a Butterworth pair
+        const double norm = 1.0 / (1.0 + root2 * k + k * k);
+        gain = norm;
+        a1 = 2.0 * (k * k - 1.0) * norm;
+        a2 = (1.0 - root2 * k + k * k) * norm;
     }
 
-    // n samples of each channel in place, n at most a chunk.
+    // n samples of each channel in place.
     void process (float* left, float* right, int n) noexcept
     {
-        float xl = lastInputLeft, xr = lastInputRight, yl = lastOutputLeft, yr = lastOutputRight;
+        ChannelPair u1 = x1, u2 = x2, v1 = y1, v2 = y2;
         for (int i = 0; i < n; ++i)
         {
-            const float inLeft = left[i];
-            const float inRight = right[i];
-            yl = gain * (inLeft - xl) + pole * yl;
-            yr = gain * (inRight - xr) + pole * yr;
-            xl = inLeft;
-            xr = inRight;
-            left[i] = yl;
-            right[i] = yr;
+            const ChannelPair in { left[i], right[i] };
+            // The older output's term first: only a1 y[n-1] then waits for the sample before.
+            const ChannelPair y = (gain * ((in - 2.0 * u1) + u2) - a2 * v2) - a1 * v1;
+            u2 = u1;
+            u1 = in;
+            v2 = v1;
+            v1 = y;
+            left[i] = static_cast<float> (y[0]);
+            right[i] = static_cast<float> (y[1]);
         }
-        // Flushed once per call, off the loop's serial chain: within a chunk the pole
-        // shrinks a value by less than 1 %, so it cannot fall from 1e-15 to a denormal.
-        lastInputLeft = xl;
-        lastInputRight = xr;
-        lastOutputLeft = flushTiny (yl);
-        lastOutputRight = flushTiny (yr);
+        x1 = u1;
+        x2 = u2;
+        // A silent tail would decay for ever; it stops long before denormals. Checked
+        // once per call, off the loop's serial chain.
+        const bool vanished = std::abs (v1[0]) < 1.0e-15 && std::abs (v1[1]) < 1.0e-15 && std::abs (v2[0]) < 1.0e-15
+                              && std::abs (v2[1]) < 1.0e-15;
+        y1 = vanished ? ChannelPair {} : v1;
+        y2 = vanished ? ChannelPair {} : v2;
     }
 
     void clear() noexcept
     {
-        lastInputLeft = lastInputRight = 0.0f;
-        lastOutputLeft = lastOutputRight = 0.0f;
+        x1 = x2 = y1 = y2 = ChannelPair {};
     }
 };
 } // namespace nimbra::dsp

@@ -56,7 +56,7 @@ TEST (DcBlocker, RemovesAnOffsetAndStartsFromRestAfterClear)
     for (std::size_t start = 0; start < left.size(); start += 32)
         blocker.process (left.data() + start, right.data() + start, 32);
     EXPECT_NEAR (left.front(), 0.3f, 1e-3f) << "a step passes at first";
-    // One second is fifteen time constants.
+    // A second is thirty time constants of the decay.
     EXPECT_LT (std::abs (left.back()), 0.3f * 1e-3f);
     EXPECT_LT (std::abs (right.back()), 0.2f * 1e-3f);
 
