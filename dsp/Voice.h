@@ -7,7 +7,8 @@
 //  - owns std::array<Voice, maxVoices>; at creation seeds voice k with
 //    `voices[k].rng = XorShift32::seeded (Voice::initialSeed (k))`; on reset assigns a
 //    fresh `Voice {}` and seeds it from the old startOrder instead;
-//  - per chunk, fills a ChunkControls for n = 2 x host samples, gives every voice whose
+//  - per chunk, fills a ChunkControls for n = 2 x host samples (with the chunk's place
+//    on the control-step grid, which runs on across chunks), gives every voice whose
 //    `active` is set a slot of its VoiceBank in index order, lets the bank step all
 //    their envelopes and control steps (or, where the bank declines, calls each one's
 //    `renderSources` with the chunk's VoiceChunkShape) and then lets the bank run the
@@ -17,7 +18,7 @@
 //  - never starts or releases voices itself: NoteHandler does, through `start` and
 //    `release`.
 // A voice frees itself (active, gate and sustained false) at the end of the chunk in
-// which its amplitude envelope reaches Idle.
+// which its amplitude envelope reaches Idle; from that sample on nothing of it moves.
 
 #include "dsp/ChunkControls.h"
 #include "dsp/EngineSettings.h"

@@ -29,6 +29,7 @@ struct StepGrid
 
     int stepOf (int i) const noexcept { return (i + phase) / controlInterval; }
     bool startsStep (int i) const noexcept { return (i + phase) % controlInterval == 0; }
+    int endOf (int step) const noexcept { return (step + 1) * controlInterval - phase; } // one past its last sample
 };
 
 // One unison oscillator of every slot, added into the signal over the samples in which
@@ -48,33 +49,36 @@ template <typename Shape>
         LaneVector dt[maxUnison];
         for (int k = 0; k < count; ++k)
             ph[k] = lanes::load (phase[k] + base);
-        for (int i = span.begin; i < span.end; ++i)
+        for (int first = span.begin; first < span.end;)
         {
-            const int step = grid.stepOf (i);
+            // One control step at a time (cut to the span): one width, one set of increments.
+            const int step = grid.stepOf (first);
+            const int last = std::min (span.end, grid.endOf (step));
             const LaneVector w = lanes::load (width[step] + base);
-            if (i == span.begin || grid.startsStep (i))
-            {
-                // As UnisonOscillator::setFrequency.
-                const LaneVector f = lanes::load (frequency[step] + base);
-                for (int k = 0; k < count; ++k)
-                {
-                    const LaneVector wanted = layout.ratio[static_cast<std::size_t> (k)] * f * inverseRate;
-                    dt[k] = wanted < UnisonOscillator::maxIncrement ? wanted : LaneVector {} + UnisonOscillator::maxIncrement;
-                }
-            }
-            LaneVector sumLeft {};
-            LaneVector sumRight {};
+            // As UnisonOscillator::setFrequency.
+            const LaneVector f = lanes::load (frequency[step] + base);
             for (int k = 0; k < count; ++k)
             {
-                const LaneVector t = ph[k];
-                const LaneVector y = shape (t, dt[k], w);
-                ph[k] = advancePhase (t, dt[k]);
-                sumLeft += y * layout.gainLeft[static_cast<std::size_t> (k)];
-                sumRight += y * layout.gainRight[static_cast<std::size_t> (k)];
+                const LaneVector wanted = layout.ratio[static_cast<std::size_t> (k)] * f * inverseRate;
+                dt[k] = wanted < UnisonOscillator::maxIncrement ? wanted : LaneVector {} + UnisonOscillator::maxIncrement;
             }
-            float* x = bank.signal[i] + base;
-            lanes::store (x, lanes::load (x) + sumLeft * level[i]);
-            lanes::store (x + rightColumn, lanes::load (x + rightColumn) + sumRight * level[i]);
+            for (int i = first; i < last; ++i)
+            {
+                LaneVector sumLeft {};
+                LaneVector sumRight {};
+                for (int k = 0; k < count; ++k)
+                {
+                    const LaneVector t = ph[k];
+                    const LaneVector y = shape (t, dt[k], w);
+                    ph[k] = advancePhase (t, dt[k]);
+                    sumLeft += y * layout.gainLeft[static_cast<std::size_t> (k)];
+                    sumRight += y * layout.gainRight[static_cast<std::size_t> (k)];
+                }
+                float* x = bank.signal[i] + base;
+                lanes::store (x, lanes::load (x) + sumLeft * level[i]);
+                lanes::store (x + rightColumn, lanes::load (x + rightColumn) + sumRight * level[i]);
+            }
+            first = last;
         }
         for (int k = 0; k < count; ++k)
             lanes::store (phase[k] + base, ph[k]);
