@@ -237,6 +237,8 @@ TEST_P (BlockPartition, EveryPartitionSoundsLikeTheReference)
                 where = i;
             }
         }
+        // Every sample takes the same operations in the same order however the stretch
+        // is cut, so the output is bit-identical: a difference of any size is a fault.
         EXPECT_EQ (largest, 0.0f) << "largest difference at sample " << where;
     }
 }
