@@ -31,6 +31,11 @@ struct ChunkControls
 
     alignas (32) float values[Count][maxChunkVoiceSamples] {};
 
+    // Samples at fs_os of the voices' control step that came before this chunk (0..3).
+    // Control steps keep one grid across chunks, so where the host cuts its blocks
+    // does not move them.
+    int stepPhase = 0;
+
     float* operator[] (int index) noexcept { return values[index]; }
     const float* operator[] (int index) const noexcept { return values[index]; }
 };

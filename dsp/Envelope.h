@@ -95,9 +95,12 @@ struct Envelope
 
     // `count` steps, the level after each written to out[j]. A stage keeps its
     // own loop until it hands over, so a chunk pays the stage dispatch once, not per sample.
-    void run (float* out, int count) noexcept
+    // Returns how many of the steps sounded: `count`, or up to and including the step
+    // that brought the envelope to Idle (0 when it was Idle already).
+    int run (float* out, int count) noexcept
     {
         int j = 0;
+        int sounded = stage == EnvStage::Idle ? 0 : count;
         while (j < count)
         {
             if (exponential())
@@ -105,6 +108,8 @@ struct Envelope
                 const Segment s = segment();
                 s.rising ? runSegment (s, [&s] (float x) noexcept { return x >= s.end; }, out, j, count)
                          : runSegment (s, [&s] (float x) noexcept { return x <= s.end; }, out, j, count);
+                if (stage == EnvStage::Idle)
+                    sounded = j;
             }
             else if (stage == EnvStage::Sustain)
             {
@@ -125,6 +130,7 @@ struct Envelope
                     out[j] = level;
             }
         }
+        return sounded;
     }
 
 private:

@@ -73,6 +73,7 @@ std::unique_ptr<SynthEngine> SynthEngine::create (double sampleRateHz)
 SynthEngine::SynthEngine (float sampleRateHz)
     : sampleRate (sampleRateHz),
       voiceRate (static_cast<float> (oversampling) * sampleRateHz),
+      dcBlocker (sampleRateHz),
       chorus (sampleRateHz),
       delay (sampleRateHz),
       reverb (sampleRateHz)
@@ -140,6 +141,7 @@ void SynthEngine::reset() noexcept
 
     decimatorLeft.clear();
     decimatorRight.clear();
+    dcBlocker.clear();
     chorus.clear();
     delay.clear();
     reverb.clear();
@@ -172,6 +174,7 @@ void SynthEngine::renderChunk (float* left, float* right, int n) noexcept
         return;
     n = std::min (n, maxChunkHostSamples);
     const int voiceSamples = oversampling * n;
+    controls.stepPhase = static_cast<int> ((static_cast<uint32_t> (oversampling) * clock) % Voice::controlInterval);
 
     for (int k = 0; k < ChunkControls::smoothedCount; ++k)
         smoothers[static_cast<std::size_t> (k)].fill (controls.values[k], voiceSamples);
@@ -183,9 +186,10 @@ void SynthEngine::renderChunk (float* left, float* right, int n) noexcept
 
     decimatorLeft.process (mixLeft.data(), left, n);
     decimatorRight.process (mixRight.data(), right, n);
+    dcBlocker.process (left, right, n);
 
-    reverb.configure (smoothers[ReverbSize].current, settings.reverbDecay, settings.reverbDamping);
     renderEffects (left, right, n);
+    clock += static_cast<uint32_t> (n);
 }
 
 void SynthEngine::renderVoices (int voiceSamples) noexcept
@@ -208,12 +212,32 @@ void SynthEngine::renderVoices (int voiceSamples) noexcept
         if (voice.active)
             voiceBank.add (voice);
     const VoiceChunkShape& shape = chunkShape();
-    voiceBank.runEnvelopes (shape, voiceSamples);
+    voiceBank.runEnvelopes (shape, voiceSamples, controls.stepPhase);
     if (! voiceBank.runControls (settings, shape, controls, voiceSamples, voiceRate))
         for (int s = 0; s < voiceBank.slotCount; ++s)
             voiceBank.amplitude[s] = voiceBank.slots[s]->renderSources (settings, shape, controls, voiceBank.feed (s),
                                                                         voiceSamples, voiceRate);
     voiceBank.render (settings, controls, mixLeft.data(), mixRight.data(), voiceSamples, voiceRate);
+}
+
+void SynthEngine::runReverb (float* left, float* right, const float* mix, const float* size, float sizeBefore,
+                             int n) noexcept
+{
+    // Decay and damping follow the settings at once (a no-op while they stay); the
+    // size, smoothed per sample, is taken every reverbSizePeriod samples of the clock,
+    // as the value its smoother held before that sample.
+    reverb.configure (reverbSize, settings.reverbDecay, settings.reverbDamping);
+    const auto sinceUpdate = static_cast<int> (clock % reverbSizePeriod);
+    int from = 0;
+    for (int at = sinceUpdate == 0 ? 0 : reverbSizePeriod - sinceUpdate; at < n; at += reverbSizePeriod)
+    {
+        if (at > from)
+            reverb.process (left + from, right + from, mix + from, at - from);
+        reverbSize = at == 0 ? sizeBefore : size[at - 1];
+        reverb.configure (reverbSize, settings.reverbDecay, settings.reverbDamping);
+        from = at;
+    }
+    reverb.process (left + from, right + from, mix + from, n - from);
 }
 
 NIMBRA_HOT_CLONES void SynthEngine::renderEffects (float* left, float* right, int n) noexcept
@@ -222,17 +246,18 @@ NIMBRA_HOT_CLONES void SynthEngine::renderEffects (float* left, float* right, in
     // samples as stepping them and the effects one sample after the other.
     alignas (32) float masterGain[maxChunkHostSamples] {}, chorusMix[maxChunkHostSamples] {},
         delayMix[maxChunkHostSamples] {}, delayTime[maxChunkHostSamples] {}, reverbMix[maxChunkHostSamples] {},
-        reverbSize[maxChunkHostSamples] {};
+        size[maxChunkHostSamples] {};
+    const float sizeBefore = smoothers[ReverbSize].current;
     smoothers[MasterGain].fill (masterGain, n);
     smoothers[ChorusMix].fill (chorusMix, n);
     smoothers[DelayMix].fill (delayMix, n);
     smoothers[DelayTimeSamples].fill (delayTime, n);
     smoothers[ReverbMix].fill (reverbMix, n);
-    smoothers[ReverbSize].fill (reverbSize, n); // read by the reverb once per chunk
+    smoothers[ReverbSize].fill (size, n);
 
     chorus.process (left, right, chorusMix, n, settings.chorusRate, settings.chorusDepth);
     delay.process (left, right, delayTime, delayMix, n, settings.delayFeedback);
-    reverb.process (left, right, reverbMix, n);
+    runReverb (left, right, reverbMix, size, sizeBefore, n);
 
     for (int i = 0; i < n; ++i)
     {

@@ -2,6 +2,7 @@
 
 #include "dsp/ChunkControls.h"
 #include "dsp/Chorus.h"
+#include "dsp/DcBlocker.h"
 #include "dsp/EngineConstants.h"
 #include "dsp/EngineSettings.h"
 #include "dsp/HalfbandDecimator.h"
@@ -126,9 +127,17 @@ struct SynthEngine
 
     // Host-rate chain.
     HalfbandDecimator decimatorLeft, decimatorRight;
+    DcBlocker dcBlocker;
     Chorus chorus;
     StereoDelay delay;
     Reverb reverb;
+
+    // Host samples rendered since creation (modulo 2^32). Work that runs on a grid of
+    // its own (the voices' control steps, the reverb taking its size) is placed by
+    // this clock, never by where a block or chunk starts, so cutting blocks
+    // differently cannot move it.
+    uint32_t clock = 0;
+    static constexpr int reverbSizePeriod = maxChunkHostSamples; // host samples between the reverb's size updates
 
 private:
     void renderSpan (float* left, float* right, int from, int to) noexcept
@@ -157,7 +166,9 @@ private:
 
     VoiceChunkShape voiceShape;
     bool shapeValid = false; // cleared by applySnapshot when the settings change
+    float reverbSize = 1.0f; // the smoothed size as the reverb last took it
     void renderEffects (float* left, float* right, int n) noexcept;
+    void runReverb (float* left, float* right, const float* mix, const float* size, float sizeBefore, int n) noexcept;
 };
 
 static_assert (static_cast<int> (SynthEngine::BendSemitones) == static_cast<int> (ChunkControls::BendSemitones));

@@ -57,10 +57,9 @@ struct Pitch
 // The oscillators' part of one control step.
 struct Sources
 {
-    bool osc1, osc2;
+    SampleSpan osc1, osc2;
     const float* level1;
     const float* level2;
-    int blockLength;
 };
 
 // Keeps a chunk for the engine's voice bank, which renders the oscillators, the sub
@@ -77,7 +76,7 @@ struct BankSink
     }
 
     [[gnu::always_inline]] void oscillators (UnisonOscillator&, UnisonOscillator&, int step, const Pitch& pitch, float w1,
-                                             float w2, const Sources&, const EngineSettings&, int, float*, float*) noexcept
+                                             float w2, const Sources&, const EngineSettings&) noexcept
     {
         const int s = feed.stride;
         feed.pitch1[step * s] = pitch.note1;
@@ -87,8 +86,8 @@ struct BankSink
     }
 
     // The bank has run both envelopes already.
-    void runEnvelopes (Envelope&, Envelope&, int) noexcept {}
-    float cutoffLevel (int step) const noexcept { return feed.filterLevel[step * feed.stride]; }
+    int runEnvelopes (Envelope&, Envelope&, int) noexcept { return feed.sounding; }
+    float cutoffLevel (int step, int) const noexcept { return feed.filterLevel[step * feed.stride]; }
 
     // Without noise the bank never reads the noise column.
     template <bool withNoise>
@@ -124,7 +123,7 @@ struct FilterSink
 {
     SubOscillator sub; // a copy for the chunk, so stores to the mix cannot alias it
     const float* subLevel;
-    bool runSub;
+    SampleSpan subSpan;
     PairedFilterState filter;
     int32_t type;
     const float* resonance;
@@ -135,8 +134,9 @@ struct FilterSink
 
     float g = 0.0f;
     float subIncrement = 0.0f;
-    UnisonOscillator* first = nullptr;
-    UnisonOscillator* second = nullptr;
+    UnisonOscillator* oscillator1 = nullptr;
+    UnisonOscillator* oscillator2 = nullptr;
+    SampleSpan span1 {}, span2 {};
     int32_t wave1 = 0, wave2 = 0;
     float width1 = 0.5f, width2 = 0.5f;
     const float* level1 = nullptr;
@@ -159,22 +159,22 @@ struct FilterSink
         g = coefficient (cutoffNote, [rate] (float note) noexcept { return prewarp (note, rate); });
     }
 
-    void runEnvelopes (Envelope& amp, Envelope& cutoff, int n) noexcept
+    // Returns the samples the voice sounds in this chunk.
+    int runEnvelopes (Envelope& amp, Envelope& cutoff, int n) noexcept
     {
         cutoffAtStart = cutoff.level;
         cutoff.run (cutoffLevels, n);
-        amp.run (ampLevels, n);
+        return amp.run (ampLevels, n);
     }
 
-    // The filter envelope as it stood after the sample before the step.
-    float cutoffLevel (int step) const noexcept
+    // The filter envelope as it stood after the sample before the step's first.
+    float cutoffLevel (int, int first) const noexcept
     {
-        return step == 0 ? cutoffAtStart : cutoffLevels[step * Voice::controlInterval - 1];
+        return first == 0 ? cutoffAtStart : cutoffLevels[first - 1];
     }
 
     [[gnu::always_inline]] void oscillators (UnisonOscillator& osc1, UnisonOscillator& osc2, int, const Pitch& pitch,
-                                             float w1, float w2, const Sources& run, const EngineSettings& s, int,
-                                             float*, float*) noexcept
+                                             float w1, float w2, const Sources& run, const EngineSettings& s) noexcept
     {
         const float f1 = hz1 (pitch.note1, noteToHz<float>);
         osc1.setFrequency (f1, pitch.inverseRate);
@@ -182,8 +182,10 @@ struct FilterSink
         subIncrement = f1 * 0.5f * pitch.inverseRate;
         // Rendered sample by sample in `sample`, next to the filters, so the oscillators'
         // work fills the filters' waits.
-        first = run.osc1 ? &osc1 : nullptr;
-        second = run.osc2 ? &osc2 : nullptr;
+        oscillator1 = &osc1;
+        oscillator2 = &osc2;
+        span1 = run.osc1;
+        span2 = run.osc2;
         wave1 = s.osc1.wave;
         wave2 = s.osc2.wave;
         width1 = w1;
@@ -196,14 +198,14 @@ struct FilterSink
     [[gnu::always_inline]] void sample (int i, float left, float right, float noise) noexcept
     {
         const float envelope = ampLevels[i];
-        if (first != nullptr)
-            first->addBlock (wave1, width1, level1 + i, &left, &right, 1);
-        if (second != nullptr)
-            second->addBlock (wave2, width2, level2 + i, &left, &right, 1);
+        if (span1.contains (i))
+            oscillator1->addBlock (wave1, width1, level1 + i, &left, &right, 1);
+        if (span2.contains (i))
+            oscillator2->addBlock (wave2, width2, level2 + i, &left, &right, 1);
 
         // The sub's phase runs on also while it is silent.
         float mono = 0.0f;
-        if (runSub)
+        if (subSpan.contains (i))
             mono = sub.render (subLevel[i], subIncrement);
         else
             sub.advance (subIncrement);
@@ -249,6 +251,7 @@ void Voice::start (uint8_t newNote, float newVelocity, float startPitch, uint64_
     sustained = false;
     targetPitch = static_cast<float> (newNote);
     pitch = startPitch;
+    restarted = true;
 
     if (! active)
     {
@@ -286,9 +289,8 @@ template <typename Sink>
     const float* noiseLevel = controls[ChunkControls::NoiseLevel];
     const float* engineLfo = controls[ChunkControls::EngineLfo];
 
-    const bool runOsc1 = Voice::sourceRuns (level1, n);
-    const bool runOsc2 = Voice::sourceRuns (level2, n);
-    const bool runNoise = Voice::sourceRuns (noiseLevel, n);
+    const Sources sources { sourceSpan (level1, n), sourceSpan (level2, n), level1, level2 };
+    const SampleSpan noise = sourceSpan (noiseLevel, n);
 
     const float noteOffset = cutoffOffset (s);
 
@@ -298,31 +300,49 @@ template <typename Sink>
     Envelope cutoffEnvelope = filterEnv;
     XorShift32 random = rng;
 
-    sink.runEnvelopes (amp, cutoffEnvelope, n);
+    // Once the amplitude envelope has come to rest the voice is silent; nothing after
+    // that sample moves its generator, LFO or glide, so where it ends does not depend
+    // on where the chunk ends.
+    const int sounding = sink.runEnvelopes (amp, cutoffEnvelope, n);
 
-    for (int block = 0; block < n; block += controlInterval)
+    const int phase = controls.stepPhase;
+    for (int first = 0, step = 0; first < sounding; ++step)
     {
-        // Control step: these values hold for the next four samples.
-        pitch = glidePitch (pitch, targetPitch, glideStep);
-        const float lfoValue = s.lfoRetrigger ? lfo.advanceControl (s.lfoWave, s.lfoRate, voiceRate, random)
-                                              : engineLfo[block];
-        const int step = block / controlInterval;
-        const auto c = ControlStep<float>::make (s, shape, controls, block, pitch, lfoValue, sink.cutoffLevel (step), noteOffset);
+        // A chunk that starts inside a control step carries on with its values; a note
+        // started since then takes its first values now, without stepping glide or LFO.
+        const bool carriedOn = step == 0 && phase != 0;
+        ControlStep<float> c = heldStep;
+        if (! carriedOn)
+        {
+            pitch = glidePitch (pitch, targetPitch, glideStep);
+            const float lfoValue = s.lfoRetrigger ? lfo.advanceControl (s.lfoWave, s.lfoRate, voiceRate, random)
+                                                  : engineLfo[first];
+            c = ControlStep<float>::make (s, shape, controls, first, pitch, lfoValue, sink.cutoffLevel (step, first), noteOffset);
+        }
+        else if (restarted)
+        {
+            const float lfoValue = s.lfoRetrigger ? lfoShape (s.lfoWave, lfo.phase, lfo.held) : engineLfo[0];
+            c = ControlStep<float>::make (s, shape, controls, 0, glidePitch (pitch, targetPitch, glideStep), lfoValue,
+                                          sink.cutoffLevel (0, 0), noteOffset);
+        }
+        heldStep = c;
         sink.controlStep (step, c.cutoffNote);
+        sink.oscillators (osc1, osc2, step, Pitch { c.pitch1, c.pitch2, inverseRate }, c.width1, c.width2, sources, s);
 
-        const int blockLength = std::min (controlInterval, n - block);
+        // These values hold for the rest of the step: four samples, fewer at the chunk's ends.
+        const int last = std::min (sounding, first + (carriedOn ? controlInterval - phase : controlInterval));
         float left[controlInterval] {};
         float right[controlInterval] {};
-        sink.oscillators (osc1, osc2, step, Pitch { c.pitch1, c.pitch2, inverseRate }, c.width1, c.width2,
-                          Sources { runOsc1, runOsc2, level1, level2, blockLength }, s, block, left, right);
-
-        if (runNoise)
-            for (int j = 0; j < blockLength; ++j)
-                sink.template sample<true> (block + j, left[j], right[j], noiseSample (random, noiseLevel[block + j]));
+        if (noise.empty())
+            for (int i = first; i < last; ++i)
+                sink.template sample<false> (i, left[i - first], right[i - first], 0.0f);
         else
-            for (int j = 0; j < blockLength; ++j)
-                sink.template sample<false> (block + j, left[j], right[j], 0.0f);
+            for (int i = first; i < last; ++i)
+                sink.template sample<true> (i, left[i - first], right[i - first],
+                                            noise.contains (i) ? noiseSample (random, noiseLevel[i]) : 0.0f);
+        first = last;
     }
+    restarted = false;
     ampEnv = amp;
     filterEnv = cutoffEnvelope;
     rng = random;
@@ -338,7 +358,7 @@ NIMBRA_HOT_CLONES void Voice::render (const EngineSettings& s, const VoiceChunkS
     const float* subLevel = controls[ChunkControls::SubLevel];
     FilterSink sink { sub,
                       subLevel,
-                      sourceRuns (subLevel, n),
+                      sourceSpan (subLevel, n),
                       PairedFilterState::of (filterLeft, filterRight),
                       s.filterType,
                       controls[ChunkControls::Resonance],

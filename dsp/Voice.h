@@ -7,7 +7,8 @@
 //  - owns std::array<Voice, maxVoices>; at creation seeds voice k with
 //    `voices[k].rng = XorShift32::seeded (Voice::initialSeed (k))`; on reset assigns a
 //    fresh `Voice {}` and seeds it from the old startOrder instead;
-//  - per chunk, fills a ChunkControls for n = 2 x host samples, gives every voice whose
+//  - per chunk, fills a ChunkControls for n = 2 x host samples (with the chunk's place
+//    on the control-step grid, which runs on across chunks), gives every voice whose
 //    `active` is set a slot of its VoiceBank in index order, lets the bank step all
 //    their envelopes and control steps (or, where the bank declines, calls each one's
 //    `renderSources` with the chunk's VoiceChunkShape) and then lets the bank run the
@@ -17,7 +18,7 @@
 //  - never starts or releases voices itself: NoteHandler does, through `start` and
 //    `release`.
 // A voice frees itself (active, gate and sustained false) at the end of the chunk in
-// which its amplitude envelope reaches Idle.
+// which its amplitude envelope reaches Idle; from that sample on nothing of it moves.
 
 #include "dsp/ChunkControls.h"
 #include "dsp/EngineSettings.h"
@@ -75,6 +76,16 @@ struct ControlStep
     }
 };
 
+// The samples of a chunk in which one source sounds: those whose level is above the
+// threshold. Levels only move toward a target fixed for the chunk, so they form one run.
+struct SampleSpan
+{
+    int begin = 0, end = 0;
+
+    bool contains (int i) const noexcept { return i >= begin && i < end; }
+    bool empty() const noexcept { return end <= begin; }
+};
+
 // The glide's one-pole step toward the target pitch.
 template <typename F>
 inline F glidePitch (F pitch, F target, float step) noexcept
@@ -86,7 +97,7 @@ struct Voice
 {
     static constexpr int controlInterval = 4; // pitch, cutoff and widths are updated every 4 samples at fs_os
     static constexpr float perVoiceGain = 0.35f; // headroom for sixteen voices
-    static constexpr float sourceThreshold = 1e-5f; // a source below this at both chunk ends is skipped
+    static constexpr float sourceThreshold = 1e-5f; // a source is silent for samples at or below this level
 
     bool active = false;
     uint8_t note = 0;            // MIDI note number
@@ -102,11 +113,26 @@ struct Voice
     Envelope ampEnv, filterEnv;
     VoiceLfo lfo;
     XorShift32 rng;
+    // The values of the latest control step, which a chunk starting inside that step
+    // carries on with; and whether the note started since, so that such a chunk works
+    // them out afresh (without stepping glide or LFO) for the new note.
+    ControlStep<float> heldStep { 60.0f, 60.0f, 60.0f, 0.5f, 0.5f };
+    bool restarted = true;
 
-    // Whether a source with these per-sample levels runs this chunk (n samples).
-    static bool sourceRuns (const float* level, int n) noexcept
+    // The samples of a chunk (n samples) in which a source with these levels sounds. A
+    // silent source draws nothing and its phases stand still; decided sample by sample,
+    // so however a block is cut into chunks the same samples sound.
+    static SampleSpan sourceSpan (const float* level, int n) noexcept
     {
-        return level[0] > sourceThreshold || level[n - 1] > sourceThreshold;
+        const auto above = [level] (int i) noexcept { return level[i] > sourceThreshold; };
+        if (n <= 0 || (! above (0) && ! above (n - 1)))
+            return {};
+        SampleSpan span { 0, n };
+        while (! above (span.begin))
+            ++span.begin;
+        while (! above (span.end - 1))
+            --span.end;
+        return span;
     }
 
     // (k + 1) * golden-ratio constant, so the sixteen voices draw unrelated sequences.

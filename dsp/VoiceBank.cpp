@@ -22,13 +22,25 @@ using lanes::LaneVector;
 constexpr int group = lanes::group;
 static_assert (group == VoiceBank::laneBlock);
 
-// One unison oscillator of every slot, added into the signal. As UnisonOscillator's
-// addShape, lane by lane: copies summed in index order, then scaled by the level. A
-// group of lanes at a time, its phases and each sample's sums held in registers.
+// Where a chunk's samples fall on the voices' control steps.
+struct StepGrid
+{
+    int phase; // samples of the first step that came before the chunk
+
+    int stepOf (int i) const noexcept { return (i + phase) / controlInterval; }
+    bool startsStep (int i) const noexcept { return (i + phase) % controlInterval == 0; }
+    int endOf (int step) const noexcept { return (step + 1) * controlInterval - phase; } // one past its last sample
+};
+
+// One unison oscillator of every slot, added into the signal over the samples in which
+// it sounds. As UnisonOscillator's addShape, lane by lane: copies summed in index
+// order, then scaled by the level. A group of lanes at a time, its phases and each
+// sample's sums held in registers.
 template <typename Shape>
 [[gnu::always_inline]] inline void addOscillator (VoiceBank& bank, CopyArray& phase, const StepArray& frequency,
                                                   const StepArray& width, const UnisonOscillator& layout,
-                                                  const float* level, int n, int lanes, float inverseRate, Shape shape) noexcept
+                                                  const float* level, SampleSpan span, StepGrid grid, int lanes,
+                                                  float inverseRate, Shape shape) noexcept
 {
     const int count = layout.count;
     for (int base = 0; base < lanes; base += group)
@@ -37,33 +49,36 @@ template <typename Shape>
         LaneVector dt[maxUnison];
         for (int k = 0; k < count; ++k)
             ph[k] = lanes::load (phase[k] + base);
-        for (int i = 0; i < n; ++i)
+        for (int first = span.begin; first < span.end;)
         {
-            const int step = i / controlInterval;
+            // One control step at a time (cut to the span): one width, one set of increments.
+            const int step = grid.stepOf (first);
+            const int last = std::min (span.end, grid.endOf (step));
             const LaneVector w = lanes::load (width[step] + base);
-            if (i % controlInterval == 0)
-            {
-                // As UnisonOscillator::setFrequency.
-                const LaneVector f = lanes::load (frequency[step] + base);
-                for (int k = 0; k < count; ++k)
-                {
-                    const LaneVector wanted = layout.ratio[static_cast<std::size_t> (k)] * f * inverseRate;
-                    dt[k] = wanted < UnisonOscillator::maxIncrement ? wanted : LaneVector {} + UnisonOscillator::maxIncrement;
-                }
-            }
-            LaneVector sumLeft {};
-            LaneVector sumRight {};
+            // As UnisonOscillator::setFrequency.
+            const LaneVector f = lanes::load (frequency[step] + base);
             for (int k = 0; k < count; ++k)
             {
-                const LaneVector t = ph[k];
-                const LaneVector y = shape (t, dt[k], w);
-                ph[k] = advancePhase (t, dt[k]);
-                sumLeft += y * layout.gainLeft[static_cast<std::size_t> (k)];
-                sumRight += y * layout.gainRight[static_cast<std::size_t> (k)];
+                const LaneVector wanted = layout.ratio[static_cast<std::size_t> (k)] * f * inverseRate;
+                dt[k] = wanted < UnisonOscillator::maxIncrement ? wanted : LaneVector {} + UnisonOscillator::maxIncrement;
             }
-            float* x = bank.signal[i] + base;
-            lanes::store (x, lanes::load (x) + sumLeft * level[i]);
-            lanes::store (x + rightColumn, lanes::load (x + rightColumn) + sumRight * level[i]);
+            for (int i = first; i < last; ++i)
+            {
+                LaneVector sumLeft {};
+                LaneVector sumRight {};
+                for (int k = 0; k < count; ++k)
+                {
+                    const LaneVector t = ph[k];
+                    const LaneVector y = shape (t, dt[k], w);
+                    ph[k] = advancePhase (t, dt[k]);
+                    sumLeft += y * layout.gainLeft[static_cast<std::size_t> (k)];
+                    sumRight += y * layout.gainRight[static_cast<std::size_t> (k)];
+                }
+                float* x = bank.signal[i] + base;
+                lanes::store (x, lanes::load (x) + sumLeft * level[i]);
+                lanes::store (x + rightColumn, lanes::load (x + rightColumn) + sumRight * level[i]);
+            }
+            first = last;
         }
         for (int k = 0; k < count; ++k)
             lanes::store (phase[k] + base, ph[k]);
@@ -72,22 +87,22 @@ template <typename Shape>
 
 [[gnu::always_inline]] inline void addOscillator (VoiceBank& bank, int32_t waveform, CopyArray& phase,
                                                   const StepArray& frequency, const StepArray& width,
-                                                  const UnisonOscillator& layout, const float* level, int n, int lanes,
-                                                  float inverseRate) noexcept
+                                                  const UnisonOscillator& layout, const float* level, SampleSpan span,
+                                                  StepGrid grid, int lanes, float inverseRate) noexcept
 {
     switch (static_cast<Waveform> (waveform))
     {
         case Waveform::Saw:
-            return addOscillator (bank, phase, frequency, width, layout, level, n, lanes, inverseRate,
+            return addOscillator (bank, phase, frequency, width, layout, level, span, grid, lanes, inverseRate,
                                   [] (LaneVector t, LaneVector dt, LaneVector) noexcept { return sawWave (t, dt); });
         case Waveform::Square:
-            return addOscillator (bank, phase, frequency, width, layout, level, n, lanes, inverseRate,
+            return addOscillator (bank, phase, frequency, width, layout, level, span, grid, lanes, inverseRate,
                                   [] (LaneVector t, LaneVector dt, LaneVector w) noexcept { return pulseWave (t, dt, w); });
         case Waveform::Triangle:
-            return addOscillator (bank, phase, frequency, width, layout, level, n, lanes, inverseRate,
+            return addOscillator (bank, phase, frequency, width, layout, level, span, grid, lanes, inverseRate,
                                   [] (LaneVector t, LaneVector, LaneVector) noexcept { return triangleWave (t); });
         case Waveform::Sine:
-            return addOscillator (bank, phase, frequency, width, layout, level, n, lanes, inverseRate,
+            return addOscillator (bank, phase, frequency, width, layout, level, span, grid, lanes, inverseRate,
                                   [] (LaneVector t, LaneVector, LaneVector) noexcept
                                   {
                                       LaneVector y;
@@ -101,16 +116,17 @@ template <typename Shape>
 // The sub of every slot, added to the noise the voices left in `mono`. As the sub and
 // noise of Voice::render: the phase runs on also while the sub is silent.
 template <bool runSub, bool runNoise>
-[[gnu::always_inline]] inline void addSub (VoiceBank& bank, const float* level, int n, int lanes) noexcept
+[[gnu::always_inline]] inline void addSub (VoiceBank& bank, const float* level, SampleSpan span, StepGrid grid, int n,
+                                           int lanes) noexcept
 {
     alignas (64) float phase[maxVoices] {};
     for (int s = 0; s < bank.slotCount; ++s)
         phase[s] = bank.slots[s]->sub.phase;
     for (int i = 0; i < n; ++i)
     {
-        const float* __restrict step = bank.subIncrement[i / controlInterval];
+        const float* __restrict step = bank.subIncrement[grid.stepOf (i)];
         float* __restrict mono = bank.mono[i];
-        const float gain = level[i];
+        const float gain = span.contains (i) ? level[i] : 0.0f;
         alignas (64) float next[maxVoices];
         int beyondOneCycle = 0;
         for (int l = 0; l < lanes; ++l)
@@ -136,19 +152,19 @@ template <bool runSub, bool runNoise>
         bank.slots[s]->sub.phase = phase[s];
 }
 
-[[gnu::always_inline]] inline void addSub (VoiceBank& bank, const float* level, bool runSub, bool runNoise, int n,
-                                           int lanes) noexcept
+[[gnu::always_inline]] inline void addSub (VoiceBank& bank, const float* level, SampleSpan span, bool runNoise,
+                                           StepGrid grid, int n, int lanes) noexcept
 {
-    if (runSub)
-        runNoise ? addSub<true, true> (bank, level, n, lanes) : addSub<true, false> (bank, level, n, lanes);
+    if (! span.empty())
+        runNoise ? addSub<true, true> (bank, level, span, grid, n, lanes) : addSub<true, false> (bank, level, span, grid, n, lanes);
     else
-        runNoise ? addSub<false, true> (bank, level, n, lanes) : addSub<false, false> (bank, level, n, lanes);
+        runNoise ? addSub<false, true> (bank, level, span, grid, n, lanes) : addSub<false, false> (bank, level, span, grid, n, lanes);
 }
 
 // One oscillator of every slot: its phases moved into the lanes, rendered, moved back.
 [[gnu::always_inline]] inline void runOscillator (VoiceBank& bank, UnisonOscillator Voice::*which, int32_t waveform,
                                                   const StepArray& frequency, const StepArray& width, const float* level,
-                                                  int n, int lanes, float inverseRate) noexcept
+                                                  SampleSpan span, StepGrid grid, int lanes, float inverseRate) noexcept
 {
     // Every voice configured its oscillators from the same settings this chunk, so the
     // first one's copy count, ratios and gains serve them all.
@@ -157,7 +173,7 @@ template <bool runSub, bool runNoise>
     for (int s = 0; s < bank.slotCount; ++s)
         for (std::size_t k = 0; k < copies; ++k)
             bank.phase[k][s] = (bank.slots[s]->*which).phase[k];
-    addOscillator (bank, waveform, bank.phase, frequency, width, layout, level, n, lanes, inverseRate);
+    addOscillator (bank, waveform, bank.phase, frequency, width, layout, level, span, grid, lanes, inverseRate);
     for (int s = 0; s < bank.slotCount; ++s)
         for (std::size_t k = 0; k < copies; ++k)
             (bank.slots[s]->*which).phase[k] = bank.phase[k][s];
@@ -228,7 +244,7 @@ struct LaneFilterMemory
 // drive; they are rebuilt at control steps and whenever resonance or drive moved.
 template <typename Lanes, int Groups>
 [[gnu::always_inline]] inline void runFilterGroups (VoiceBank& bank, const float* resonance, const float* driveGain,
-                                                    int n, int base) noexcept
+                                                    StepGrid grid, int n, int base) noexcept
 {
     LaneFilterMemory<Groups> state;
     state.load (bank, base);
@@ -238,9 +254,9 @@ template <typename Lanes, int Groups>
     Lanes filter[Groups];
     for (int i = 0; i < n; ++i)
     {
-        if (i % controlInterval == 0 || resonance[i] != resonance[i - 1] || driveGain[i] != driveGain[i - 1])
+        if (i == 0 || grid.startsStep (i) || resonance[i] != resonance[i - 1] || driveGain[i] != driveGain[i - 1])
             for (int g = 0; g < Groups; ++g)
-                filter[g].configure (lanes::load (bank.coefficient[i / controlInterval] + base + g * group), resonance[i],
+                filter[g].configure (lanes::load (bank.coefficient[grid.stepOf (i)] + base + g * group), resonance[i],
                                      driveGain[i]);
         for (int g = 0; g < Groups; ++g)
         {
@@ -257,14 +273,14 @@ template <typename Lanes, int Groups>
 }
 
 template <typename Lanes>
-[[gnu::always_inline]] inline void runFilter (VoiceBank& bank, const float* resonance, const float* driveGain, int n,
-                                              int lanes) noexcept
+[[gnu::always_inline]] inline void runFilter (VoiceBank& bank, const float* resonance, const float* driveGain,
+                                              StepGrid grid, int n, int lanes) noexcept
 {
     int base = 0;
     for (; base + 2 * group <= lanes; base += 2 * group)
-        runFilterGroups<Lanes, 2> (bank, resonance, driveGain, n, base);
+        runFilterGroups<Lanes, 2> (bank, resonance, driveGain, grid, n, base);
     if (base < lanes)
-        runFilterGroups<Lanes, 1> (bank, resonance, driveGain, n, base);
+        runFilterGroups<Lanes, 1> (bank, resonance, driveGain, grid, n, base);
 }
 
 // FilterFrame::make and processLadder, lane by lane.
@@ -312,7 +328,8 @@ NIMBRA_HOT_CLONES void VoiceBank::render (const EngineSettings& settings, const 
         return;
     const int used = slotCount;
     const int lanes = (used + laneBlock - 1) / laneBlock * laneBlock;
-    const int steps = (n + controlInterval - 1) / controlInterval;
+    const StepGrid grid { controls.stepPhase };
+    const int steps = grid.stepOf (n - 1) + 1;
 
     // Notes to coefficients and frequencies, as Voice::render does one voice at a time.
     for (int step = 0; step < steps; ++step)
@@ -346,23 +363,26 @@ NIMBRA_HOT_CLONES void VoiceBank::render (const EngineSettings& settings, const 
 
     const float* level1 = controls[ChunkControls::Osc1Level];
     const float* level2 = controls[ChunkControls::Osc2Level];
-    if (Voice::sourceRuns (level1, n))
-        runOscillator (*this, &Voice::osc1, settings.osc1.wave, frequency1, width1, level1, n, lanes, inverseRate);
-    if (Voice::sourceRuns (level2, n))
-        runOscillator (*this, &Voice::osc2, settings.osc2.wave, frequency2, width2, level2, n, lanes, inverseRate);
+    const SampleSpan span1 = Voice::sourceSpan (level1, n);
+    const SampleSpan span2 = Voice::sourceSpan (level2, n);
+    if (! span1.empty())
+        runOscillator (*this, &Voice::osc1, settings.osc1.wave, frequency1, width1, level1, span1, grid, lanes, inverseRate);
+    if (! span2.empty())
+        runOscillator (*this, &Voice::osc2, settings.osc2.wave, frequency2, width2, level2, span2, grid, lanes, inverseRate);
 
-    addSub (*this, controls[ChunkControls::SubLevel], Voice::sourceRuns (controls[ChunkControls::SubLevel], n),
-            Voice::sourceRuns (controls[ChunkControls::NoiseLevel], n), n, lanes);
+    const float* subLevel = controls[ChunkControls::SubLevel];
+    addSub (*this, subLevel, Voice::sourceSpan (subLevel, n),
+            ! Voice::sourceSpan (controls[ChunkControls::NoiseLevel], n).empty(), grid, n, lanes);
 
     const float* resonance = controls[ChunkControls::Resonance];
     const float* driveGain = controls[ChunkControls::DriveGain];
     switch (static_cast<FilterType> (settings.filterType))
     {
-        case FilterType::Ladder24: runFilter<LadderLanes> (*this, resonance, driveGain, n, lanes); break;
-        case FilterType::Lowpass12: runFilter<StateVariableLanes<FilterType::Lowpass12>> (*this, resonance, driveGain, n, lanes); break;
-        case FilterType::Bandpass12: runFilter<StateVariableLanes<FilterType::Bandpass12>> (*this, resonance, driveGain, n, lanes); break;
-        case FilterType::Highpass12: runFilter<StateVariableLanes<FilterType::Highpass12>> (*this, resonance, driveGain, n, lanes); break;
-        default: runFilter<StateVariableLanes<static_cast<FilterType> (-1)>> (*this, resonance, driveGain, n, lanes); break;
+        case FilterType::Ladder24: runFilter<LadderLanes> (*this, resonance, driveGain, grid, n, lanes); break;
+        case FilterType::Lowpass12: runFilter<StateVariableLanes<FilterType::Lowpass12>> (*this, resonance, driveGain, grid, n, lanes); break;
+        case FilterType::Bandpass12: runFilter<StateVariableLanes<FilterType::Bandpass12>> (*this, resonance, driveGain, grid, n, lanes); break;
+        case FilterType::Highpass12: runFilter<StateVariableLanes<FilterType::Highpass12>> (*this, resonance, driveGain, grid, n, lanes); break;
+        default: runFilter<StateVariableLanes<static_cast<FilterType> (-1)>> (*this, resonance, driveGain, grid, n, lanes); break;
     }
 
     // Slot order is voice order, as the voices one by one would add themselves.

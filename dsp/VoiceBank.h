@@ -23,7 +23,8 @@ namespace nimbra::dsp
 struct VoiceBank
 {
     static constexpr int laneBlock = 8; // lanes run in whole groups of this many
-    static constexpr int maxSteps = maxChunkVoiceSamples / Voice::controlInterval;
+    // A chunk may begin inside a control step, so it touches one step more than it holds.
+    static constexpr int maxSteps = maxChunkVoiceSamples / Voice::controlInterval + 1;
 
     // Filled by the voices' own pass: one column (slot) per voice, see VoiceFeed.
     alignas (64) float mono[maxChunkVoiceSamples][maxVoices] {}; // noise, then sub plus noise
@@ -35,6 +36,7 @@ struct VoiceBank
     alignas (64) float pitch1[maxSteps][maxVoices] {};
     alignas (64) float pitch2[maxSteps][maxVoices] {};
     alignas (64) float amplitude[maxVoices] {};
+    int sounding[maxVoices] {}; // samples before each voice's amplitude envelope came to rest
 
     // Working memory of render: the voices' stereo signal, left channels in columns
     // 0..15 and right channels in 16..31, and one oscillator's phases.
@@ -63,14 +65,15 @@ struct VoiceBank
     VoiceFeed feed (int s) noexcept
     {
         return { &mono[0][s], &envelope[0][s], &filterLevel[0][s], &cutoffNote[0][s], &width1[0][s],
-                 &width2[0][s], &pitch1[0][s], &pitch2[0][s], maxVoices };
+                 &width2[0][s], &pitch1[0][s], &pitch2[0][s], maxVoices, sounding[s] };
     }
 
     // Hands every slot's voice the chunk's shape and steps both its envelopes through n
     // samples, all side by side: the amplitude into `envelope`, the filter envelope's
-    // level at each control step into `filterLevel`. Leaves each voice's envelopes where
-    // Envelope::run would.
-    void runEnvelopes (const VoiceChunkShape& shape, int n) noexcept;
+    // level as each control step starts into `filterLevel` (stepPhase samples of the
+    // first step came before the chunk), the samples each voice sounds into `sounding`.
+    // Leaves each voice's envelopes where Envelope::run would.
+    void runEnvelopes (const VoiceChunkShape& shape, int n, int stepPhase) noexcept;
 
     // The voices' own pass for every slot at once, after runEnvelopes: control steps
     // (glide, LFO, pitches, cutoff, widths) and noise side by side, each voice's output

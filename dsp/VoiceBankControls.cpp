@@ -16,6 +16,9 @@ using lanes::LaneVector;
 constexpr int group = lanes::group;
 constexpr int controlInterval = Voice::controlInterval;
 
+using LaneBits = uint32_t __attribute__ ((vector_size (group * sizeof (uint32_t))));
+using LaneInts = int32_t __attribute__ ((vector_size (group * sizeof (int32_t))));
+
 // The voices' LFOs of one lane group, as VoiceLfo::advanceControl: the value at the
 // phase, then the phase step; a lane that wraps draws its next held level from its
 // voice's generator (rare, so lane by lane). With `deferDraws` the draw is only noted
@@ -27,7 +30,8 @@ struct LfoLanes
     uint32_t* wraps = nullptr;
     bool deferDraws = false;
 
-    [[gnu::always_inline]] LaneVector advance (int32_t wave, float step, int stepIndex) noexcept
+    // A lane whose step is 0 (its voice has gone silent) stands still.
+    [[gnu::always_inline]] LaneVector advance (int32_t wave, LaneVector step, int stepIndex) noexcept
     {
         const LaneVector value = lfoShape (wave, phase, held);
         phase += step;
@@ -51,9 +55,6 @@ struct LfoLanes
     }
 };
 
-using LaneBits = uint32_t __attribute__ ((vector_size (group * sizeof (uint32_t))));
-using LaneInts = int32_t __attribute__ ((vector_size (group * sizeof (int32_t))));
-
 // The unit value of a generator step in every lane, as XorShift32::unitOf.
 [[gnu::always_inline]] inline LaneVector unitOf (LaneBits bits) noexcept
 {
@@ -61,11 +62,21 @@ using LaneInts = int32_t __attribute__ ((vector_size (group * sizeof (int32_t)))
     return __builtin_convertvector (reinterpret_cast<LaneInts> (bits >> 8), LaneVector) * XorShift32::unitScale;
 }
 
+// What one lane group carries through the chunk.
+struct GroupFrame
+{
+    int phase;         // controls.stepPhase
+    SampleSpan noise;  // samples in which the noise sounds
+    LaneInts sounding; // samples before each lane's voice went silent
+};
+
 // The noise of the lane group at `base` into `mono`, each lane drawing from its voice's
 // generator in the voice's own order: where the LFO wrapped at a step (bit of `wraps`),
-// its new held level first, then the step's samples.
-[[gnu::always_inline]] inline void runNoise (VoiceBank& bank, const float* level, int n, int base, const uint32_t* wraps,
-                                             LaneVector& held) noexcept
+// its new held level first, then the step's samples. A lane whose voice has gone
+// silent draws no more (only checked where `someSilent`).
+template <bool someSilent>
+[[gnu::always_inline]] inline void runNoise (VoiceBank& bank, const float* level, int n, int base, const GroupFrame& frame,
+                                             const uint32_t* wraps, LaneVector& held) noexcept
 {
     alignas (32) uint32_t state[group] {};
     alignas (32) uint32_t wrapped[group] {};
@@ -82,9 +93,10 @@ using LaneInts = int32_t __attribute__ ((vector_size (group * sizeof (int32_t)))
 
     for (int i = 0; i < n; ++i)
     {
-        if (i % controlInterval == 0)
+        const int onGrid = i + frame.phase;
+        if (onGrid % controlInterval == 0)
         {
-            const auto draws = ((steps >> static_cast<uint32_t> (i / controlInterval)) & 1u) != 0u;
+            const auto draws = ((steps >> static_cast<uint32_t> (onGrid / controlInterval)) & 1u) != 0u;
             if (anyLane (draws)) [[unlikely]]
             {
                 const LaneBits next = XorShift32::step (x);
@@ -92,7 +104,15 @@ using LaneInts = int32_t __attribute__ ((vector_size (group * sizeof (int32_t)))
                 x = draws ? next : x;
             }
         }
-        x = XorShift32::step (x);
+        if (! frame.noise.contains (i))
+        {
+            lanes::store (bank.mono[i] + base, LaneVector {});
+            continue;
+        }
+        if constexpr (someSilent)
+            x = (LaneInts {} + i) < frame.sounding ? XorShift32::step (x) : x;
+        else
+            x = XorShift32::step (x);
         lanes::store (bank.mono[i] + base, noiseFromUnit (unitOf (x), level[i]));
     }
 
@@ -102,17 +122,22 @@ using LaneInts = int32_t __attribute__ ((vector_size (group * sizeof (int32_t)))
 }
 
 // The control steps of the lane group at `base`, as Voice::renderSources: glide, LFO,
-// then ControlStep into the bank's per-step arrays; then its noise.
+// then ControlStep into the bank's per-step arrays; then its noise. Where `someSilent`,
+// lanes whose voice has gone silent keep their glide and LFO where they stopped.
+template <bool someSilent>
 [[gnu::always_inline]] inline void runGroup (VoiceBank& bank, const EngineSettings& s, const VoiceChunkShape& shape,
                                              const ChunkControls& controls, int n, float voiceRate, int base,
-                                             bool withNoise, bool deferDraws) noexcept
+                                             const GroupFrame& frame, bool deferDraws) noexcept
 {
     uint32_t wraps[group] {};
     alignas (32) float pitch[group] {}, target[group] {}, noteOffset[group] {};
+    alignas (32) float held1[group] {}, held2[group] {}, heldCutoff[group] {}, heldWidth1[group] {}, heldWidth2[group] {};
+    alignas (32) int32_t restarted[group] {};
     LfoLanes lfo;
     lfo.deferDraws = deferDraws;
     lfo.wraps = wraps;
     alignas (32) float phase[group] {}, held[group] {};
+    bool anyRestarted = false;
     for (int l = 0; l < group && base + l < bank.slotCount; ++l)
     {
         Voice& voice = *bank.slots[base + l];
@@ -122,6 +147,13 @@ using LaneInts = int32_t __attribute__ ((vector_size (group * sizeof (int32_t)))
         phase[l] = voice.lfo.phase;
         held[l] = voice.lfo.held;
         lfo.voice[l] = &voice;
+        held1[l] = voice.heldStep.pitch1;
+        held2[l] = voice.heldStep.pitch2;
+        heldCutoff[l] = voice.heldStep.cutoffNote;
+        heldWidth1[l] = voice.heldStep.width1;
+        heldWidth2[l] = voice.heldStep.width2;
+        restarted[l] = voice.restarted ? -1 : 0;
+        anyRestarted = anyRestarted || voice.restarted;
     }
     LaneVector glided = lanes::load (pitch);
     const LaneVector towards = lanes::load (target);
@@ -131,21 +163,54 @@ using LaneInts = int32_t __attribute__ ((vector_size (group * sizeof (int32_t)))
     const float lfoStep = VoiceLfo::stepFor (s.lfoRate, voiceRate);
     const float* engineLfo = controls[ChunkControls::EngineLfo];
 
-    for (int block = 0, step = 0; block < n; block += controlInterval, ++step)
+    const auto store = [&bank, base] (int step, const ControlStep<LaneVector>& c) noexcept
     {
-        glided = glidePitch (glided, towards, shape.glideStep);
-        const LaneVector lfoValue = s.lfoRetrigger ? lfo.advance (s.lfoWave, lfoStep, step) : LaneVector {} + engineLfo[block];
-        const auto c = ControlStep<LaneVector>::make (s, shape, controls, block, glided, lfoValue,
-                                                      lanes::load (bank.filterLevel[step] + base), offset);
         lanes::store (bank.pitch1[step] + base, c.pitch1);
         lanes::store (bank.pitch2[step] + base, c.pitch2);
         lanes::store (bank.cutoffNote[step] + base, c.cutoffNote);
         lanes::store (bank.width1[step] + base, c.width1);
         lanes::store (bank.width2[step] + base, c.width2);
+    };
+
+    int first = 0;
+    int step = 0;
+    if (frame.phase != 0)
+    {
+        // The chunk starts inside a control step: as Voice::renderSources, its values
+        // carry on, and a note started since takes its first ones without stepping.
+        ControlStep<LaneVector> c { lanes::load (held1), lanes::load (held2), lanes::load (heldCutoff),
+                                    lanes::load (heldWidth1), lanes::load (heldWidth2) };
+        if (anyRestarted)
+        {
+            const LaneVector lfoValue = s.lfoRetrigger ? lfoShape (s.lfoWave, lfo.phase, lfo.held) : LaneVector {} + engineLfo[0];
+            const auto fresh = ControlStep<LaneVector>::make (s, shape, controls, 0, glidePitch (glided, towards, shape.glideStep),
+                                                              lfoValue, lanes::load (bank.filterLevel[0] + base), offset);
+            LaneInts mask;
+            __builtin_memcpy (&mask, restarted, sizeof mask);
+            c = { mask ? fresh.pitch1 : c.pitch1, mask ? fresh.pitch2 : c.pitch2, mask ? fresh.cutoffNote : c.cutoffNote,
+                  mask ? fresh.width1 : c.width1, mask ? fresh.width2 : c.width2 };
+        }
+        store (step++, c);
+        first = controlInterval - frame.phase;
+    }
+    for (; first < n; first += controlInterval, ++step)
+    {
+        LaneVector stepping = LaneVector {} + lfoStep;
+        if constexpr (someSilent)
+        {
+            const auto live = (LaneInts {} + first) < frame.sounding;
+            glided = live ? glidePitch (glided, towards, shape.glideStep) : glided;
+            stepping = live ? stepping : LaneVector {};
+        }
+        else
+            glided = glidePitch (glided, towards, shape.glideStep);
+        const LaneVector lfoValue = s.lfoRetrigger ? lfo.advance (s.lfoWave, stepping, step) : LaneVector {} + engineLfo[first];
+        store (step, ControlStep<LaneVector>::make (s, shape, controls, first, glided, lfoValue,
+                                                    lanes::load (bank.filterLevel[step] + base), offset));
     }
 
-    if (withNoise)
-        runNoise (bank, controls[ChunkControls::NoiseLevel], n, base, wraps, lfo.held);
+    if (! frame.noise.empty())
+        runNoise<someSilent> (bank, controls[ChunkControls::NoiseLevel], n, base, frame, wraps, lfo.held);
 
     lanes::store (pitch, glided);
     lanes::store (phase, lfo.phase);
@@ -164,21 +229,38 @@ NIMBRA_HOT_CLONES bool VoiceBank::runControls (const EngineSettings& s, const Vo
                                                const ChunkControls& controls, int n, float voiceRate) noexcept
 {
     n = std::min (n, maxChunkVoiceSamples);
-    const float* noiseLevel = controls[ChunkControls::NoiseLevel];
-    const bool withNoise = n > 0 && Voice::sourceRuns (noiseLevel, n);
+    const SampleSpan noise = Voice::sourceSpan (controls[ChunkControls::NoiseLevel], n);
     // A retriggered LFO and the noise draw from the same generator, step by step. The
     // noise pass makes the LFO's draws in their places, unless the sample-and-hold wave
     // needs its new level during the steps: that order stays with the voices' own pass.
-    const bool shareGenerator = withNoise && s.lfoRetrigger;
+    const bool shareGenerator = ! noise.empty() && s.lfoRetrigger;
     if (n <= 0 || (shareGenerator && s.lfoWave == static_cast<int32_t> (LfoWave::SampleHold)))
         return false;
 
+    const int stepPhase = controls.stepPhase;
     for (int base = 0; base < slotCount; base += group)
-        runGroup (*this, s, shape, controls, n, voiceRate, base, withNoise, shareGenerator);
+    {
+        GroupFrame frame { stepPhase, noise, {} };
+        bool someSilent = false;
+        for (int l = 0; l < group; ++l)
+        {
+            const int samples = base + l < slotCount ? sounding[base + l] : n;
+            frame.sounding[l] = samples;
+            someSilent = someSilent || samples < n;
+        }
+        if (someSilent)
+            runGroup<true> (*this, s, shape, controls, n, voiceRate, base, frame, shareGenerator);
+        else
+            runGroup<false> (*this, s, shape, controls, n, voiceRate, base, frame, shareGenerator);
+    }
 
+    // The step in progress as the chunk ends, for the next chunk to carry on.
+    const int last = (n - 1 + stepPhase) / Voice::controlInterval;
     for (int slot = 0; slot < slotCount; ++slot)
     {
         Voice& voice = *slots[slot];
+        voice.heldStep = { pitch1[last][slot], pitch2[last][slot], cutoffNote[last][slot], width1[last][slot], width2[last][slot] };
+        voice.restarted = false;
         amplitude[slot] = voice.amplitudeFor (s);
         voice.endChunk();
     }

@@ -27,6 +27,7 @@ struct EnvelopeLanes
 {
     Envelope* envelope[Groups * group] {}; // null for spare lanes
     float sustain[Groups] {};
+    int* sounding = nullptr; // per amplitude lane: samples before it came to rest in Idle
 
     // Per lane: the segment's coefficients, its direction (+1 rising, -1 falling) and
     // end times the direction, so one compare finds the lanes that got there.
@@ -58,8 +59,8 @@ struct EnvelopeLanes
             anyStill = anyStill || anyLane (sustaining[k] | holding[k]);
     }
 
-    // As Envelope::run, one sample of group g from level `now`.
-    [[gnu::always_inline]] LaneVector step (int g, LaneVector now) noexcept
+    // As Envelope::run, sample i of group g from level `now`.
+    [[gnu::always_inline]] LaneVector step (int g, LaneVector now, int i) noexcept
     {
         LaneVector next = now * coef[g] + add[g];
         if (anyStill)
@@ -71,14 +72,14 @@ struct EnvelopeLanes
         // rising and next <= end falling.
         const LaneMask reached = next * direction[g] >= directedEnd[g];
         if (anyLane (reached)) [[unlikely]]
-            handOver (g, reached, next);
+            handOver (g, reached, next, i);
         return next;
     }
 
     // Lanes whose segment ended hold its end and start the next stage. Out of line and
     // built once for both CPU versions, so the vectors cross by reference: their
     // by-value passing differs between the two.
-    [[gnu::noinline]] void handOver (int g, const LaneMask& reached, LaneVector& next) noexcept
+    [[gnu::noinline]] void handOver (int g, const LaneMask& reached, LaneVector& next, int i) noexcept
     {
         for (int l = 0; l < group; ++l)
             if (reached[l] != 0)
@@ -87,6 +88,8 @@ struct EnvelopeLanes
                 const Envelope::Segment s = envelope[lane]->segment();
                 next[l] = s.end;
                 envelope[lane]->stage = s.next;
+                if (s.next == EnvStage::Idle && g < Groups / 2)
+                    sounding[lane] = i + 1;
                 setLane (lane);
             }
         refreshStill();
@@ -94,11 +97,12 @@ struct EnvelopeLanes
 };
 
 template <int Groups>
-[[gnu::always_inline]] inline void runEnvelopeLanes (VoiceBank& bank, const VoiceChunkShape& shape, int n) noexcept
+[[gnu::always_inline]] inline void runEnvelopeLanes (VoiceBank& bank, const VoiceChunkShape& shape, int n, int phase) noexcept
 {
     constexpr int ampGroups = Groups / 2;
     constexpr int voiceLanes = ampGroups * group;
     EnvelopeLanes<Groups> env;
+    env.sounding = bank.sounding;
     for (int g = 0; g < Groups; ++g)
         env.sustain[g] = g < ampGroups ? shape.amp.sustain : shape.filter.sustain;
     for (int s = 0; s < bank.slotCount; ++s)
@@ -107,6 +111,7 @@ template <int Groups>
         voice.takeShape (shape);
         env.envelope[s] = &voice.ampEnv;
         env.envelope[voiceLanes + s] = &voice.filterEnv;
+        bank.sounding[s] = voice.ampEnv.stage == EnvStage::Idle ? 0 : n;
     }
     alignas (32) float start[Groups * group] {};
     for (int lane = 0; lane < Groups * group; ++lane)
@@ -125,11 +130,12 @@ template <int Groups>
     for (int i = 0; i < n; ++i)
     {
         for (int g = 0; g < Groups; ++g)
-            level[g] = env.step (g, level[g]);
+            level[g] = env.step (g, level[g], i);
         for (int g = 0; g < ampGroups; ++g)
             lanes::store (bank.envelope[i] + g * group, level[g]);
-        const int step = (i + 1) / controlInterval;
-        if ((i + 1) % controlInterval == 0 && step < VoiceBank::maxSteps)
+        // Sample i + 1 starts a control step: the levels now are the ones it reads.
+        const int step = (i + 1 + phase) / controlInterval;
+        if ((i + 1 + phase) % controlInterval == 0 && step < VoiceBank::maxSteps)
             for (int g = ampGroups; g < Groups; ++g)
                 lanes::store (bank.filterLevel[step] + (g - ampGroups) * group, level[g]);
     }
@@ -142,14 +148,14 @@ template <int Groups>
 }
 } // namespace
 
-NIMBRA_HOT_CLONES void VoiceBank::runEnvelopes (const VoiceChunkShape& shape, int n) noexcept
+NIMBRA_HOT_CLONES void VoiceBank::runEnvelopes (const VoiceChunkShape& shape, int n, int stepPhase) noexcept
 {
     n = std::min (n, maxChunkVoiceSamples);
     if (slotCount <= 0 || n <= 0)
         return;
     if (slotCount <= group)
-        runEnvelopeLanes<2> (*this, shape, n);
+        runEnvelopeLanes<2> (*this, shape, n, stepPhase);
     else
-        runEnvelopeLanes<4> (*this, shape, n);
+        runEnvelopeLanes<4> (*this, shape, n, stepPhase);
 }
 } // namespace nimbra::dsp

@@ -7,7 +7,8 @@ namespace nimbra::dsp
 // of all voices at once.
 // One voice's slot is a column of the bank's arrays: with s = stride, sample i of a
 // per-sample stream sits at ptr[i * s] and control step c of a per-step stream at
-// ptr[c * s].
+// ptr[c * s], control step c being the c-th step that touches the chunk (the first one
+// may have begun in the chunk before).
 struct VoiceFeed
 {
     float* noise = nullptr;       // per sample: the noise source, added to both channels
@@ -19,5 +20,6 @@ struct VoiceFeed
     float* pitch1 = nullptr;      // per step: oscillator pitches as MIDI notes, before unison
     float* pitch2 = nullptr;
     int stride = 1;
+    int sounding = 0;             // samples before the amplitude envelope came to rest
 };
 } // namespace nimbra::dsp

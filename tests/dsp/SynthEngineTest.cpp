@@ -84,9 +84,10 @@ TEST (SynthEngine, CreateRefusesUnusableRates)
     }
 }
 
-TEST (SynthEngine, BlockIsRenderedInChunksOfAtMostThirtyTwoSamples)
+TEST (SynthEngine, BlockSoundsTheSameInChunksOfAnyLength)
 {
-    // Gliding reverb size and a moving filter envelope make the chunk boundaries audible.
+    // Gliding reverb size and a moving filter envelope would make chunk boundaries
+    // audible if they moved anything.
     EngineSettings settings;
     settings.reverbSize = 2.0f;
     settings.reverbMix = 1.0f;
@@ -116,7 +117,8 @@ TEST (SynthEngine, BlockIsRenderedInChunksOfAtMostThirtyTwoSamples)
     }
     EXPECT_EQ (block.left, chunks.left);
     EXPECT_EQ (block.right, chunks.right);
-    EXPECT_NE (block.left, otherChunks.left);
+    EXPECT_EQ (block.left, otherChunks.left);
+    EXPECT_EQ (block.right, otherChunks.right);
 }
 
 TEST (SynthEngine, NoteOnSoundsFromItsSample)
@@ -323,6 +325,54 @@ TEST (SynthEngine, ResetSilencesEverythingAndSnapsSmoothedValues)
     for (int block = 0; block < 100; ++block)
         renderBlock (*engine, changed, 480, {}, after);
     EXPECT_EQ (after.peak(), 0.0f);
+}
+
+// Narrow pulses and heavy drive put an offset on a held note; none may reach the output.
+TEST (SynthEngine, HeldNoteCarriesNoDc)
+{
+    struct Case
+    {
+        const char* name;
+        float pulseWidth;
+        float drive; // dB; 24 is the most the knob gives
+        int32_t filterType;
+    };
+    const Case cases[] = {
+        { "narrow pulse, full drive, ladder", 0.1f, 24.0f, 0 },
+        { "wide pulse, full drive, low-pass", 0.9f, 24.0f, 1 },
+    };
+    const double dcLimitDb = -50.0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EngineSettings s = dryVoices();
+        s.osc1 = { 1, 0, 0, 0.0f, 1.0f, c.pulseWidth, 1, 0.0f, 0.0f };
+        s.osc2.level = 0.0f;
+        s.sub = 0.0f;
+        s.drive = c.drive;
+        s.filterType = c.filterType;
+        s.cutoff = 5000.0f;
+        auto engine = settledEngine (s);
+        Audio out;
+        renderBlock (*engine, s, 256, { noteOn (0, 48, 127) }, out);
+        while (out.left.size() < static_cast<std::size_t> (2.0f * rate))
+            renderBlock (*engine, s, 256, {}, out);
+
+        // The second second of the note: its mean and its level.
+        const std::size_t from = static_cast<std::size_t> (rate);
+        for (const auto* channel : { &out.left, &out.right })
+        {
+            double sum = 0.0, energy = 0.0;
+            for (std::size_t i = from; i < channel->size(); ++i)
+            {
+                sum += (*channel)[i];
+                energy += static_cast<double> ((*channel)[i]) * (*channel)[i];
+            }
+            const auto count = static_cast<double> (channel->size() - from);
+            EXPECT_GT (std::sqrt (energy / count), 0.02) << "the note sounds";
+            EXPECT_LT (20.0 * std::log10 (std::abs (sum / count) + 1e-12), dcLimitDb);
+        }
+    }
 }
 
 TEST (SynthEngine, EveryNewEngineStartsFromTheSameSeedsButResetDoesNot)

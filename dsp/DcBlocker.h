@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cmath>
+
+namespace nimbra::dsp
+{
+// Takes the DC off the voices' stereo mix at the host rate. Pulse widths away from one
+// half and heavy drive leave an offset of several percent of full scale on a held
+// note; detuned copies beating through the drive make it wander a few times a second.
+// The effects and the clipper should carry neither.
+//
+// A second-order Butterworth high-pass (bilinear, so exactly 0 at DC and 1 at
+// Nyquist). Its loss at f is 10 log10 (1 + (fc / f)^4) dB, so 20 Hz stays within
+// 0.1 dB up to fc = 20 * (10^0.01 - 1)^(1/4) = 7.8 Hz; at 7 Hz it loses 0.065 dB there,
+// takes 16 dB off a wander at 2.7 Hz and lets an offset die away in about 30 ms. One
+// pole would have to sit at 3 Hz or below and would take only 3 dB off such a wander.
+struct DcBlocker
+{
+    static constexpr double cornerHz = 7.0;
+
+    // Coefficients: y[n] = gain (x[n] - 2 x[n-1] + x[n-2]) - a1 y[n-1] - a2 y[n-2].
+    // In double: the poles sit within 0.1 % of z = 1, where float coefficients would
+    // move them by a large share of that distance.
+    double gain = 1.0, a1 = 0.0, a2 = 0.0;
+
+    // Both channels side by side, left in lane 0: they share every coefficient, so one
+    // chain of vector operations runs both.
+    using ChannelPair = double __attribute__ ((vector_size (2 * sizeof (double))));
+    ChannelPair x1 {}, x2 {}, y1 {}, y2 {};
+
+    explicit DcBlocker (float sampleRateHz) noexcept
+    {
+        const double k = std::tan (3.14159265358979 * cornerHz / sampleRateHz);
+        const double root2 = 1.4142135623730951; // 1 / Q of a Butterworth pair
+        const double norm = 1.0 / (1.0 + root2 * k + k * k);
+        gain = norm;
+        a1 = 2.0 * (k * k - 1.0) * norm;
+        a2 = (1.0 - root2 * k + k * k) * norm;
+    }
+
+    // n samples of each channel in place.
+    void process (float* left, float* right, int n) noexcept
+    {
+        ChannelPair u1 = x1, u2 = x2, v1 = y1, v2 = y2;
+        for (int i = 0; i < n; ++i)
+        {
+            const ChannelPair in { left[i], right[i] };
+            // The older output's term first: only a1 y[n-1] then waits for the sample before.
+            const ChannelPair y = (gain * ((in - 2.0 * u1) + u2) - a2 * v2) - a1 * v1;
+            u2 = u1;
+            u1 = in;
+            v2 = v1;
+            v1 = y;
+            left[i] = static_cast<float> (y[0]);
+            right[i] = static_cast<float> (y[1]);
+        }
+        x1 = u1;
+        x2 = u2;
+        // A silent tail would decay for ever; it stops long before denormals. Checked
+        // once per call, off the loop's serial chain.
+        const bool vanished = std::abs (v1[0]) < 1.0e-15 && std::abs (v1[1]) < 1.0e-15 && std::abs (v2[0]) < 1.0e-15
+                              && std::abs (v2[1]) < 1.0e-15;
+        y1 = vanished ? ChannelPair {} : v1;
+        y2 = vanished ? ChannelPair {} : v2;
+    }
+
+    void clear() noexcept
+    {
+        x1 = x2 = y1 = y2 = ChannelPair {};
+    }
+};
+} // namespace nimbra::dsp
