@@ -47,6 +47,8 @@ TEST_P (SoundFiguresInChunks, EqualTheFiguresOfTheWholeSignal)
 
     EXPECT_EQ (streamed.sampleRate, whole.sampleRate);
     EXPECT_EQ (streamed.peakDb, whole.peakDb);
+    EXPECT_NEAR (streamed.loudnessDb, whole.loudnessDb, 1.0e-3f);
+    EXPECT_NEAR (streamed.truePeakDb, whole.truePeakDb, 1.0e-4f);
     ASSERT_EQ (streamed.windowRmsDb.size(), whole.windowRmsDb.size());
     for (size_t i = 0; i < whole.windowRmsDb.size(); ++i)
         EXPECT_EQ (streamed.windowRmsDb[i], whole.windowRmsDb[i]) << "window " << i;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <vector>
 
 namespace nimbra::render
 {
@@ -11,25 +10,9 @@ namespace
 {
 constexpr double shelfCentreHz = 1681.974450955533;
 
-struct Biquad
-{
-    // coefficients, a0 normalised to 1
-    std::array<double, 3> b {};
-    std::array<double, 2> a {};
-    // state (transposed direct form II)
-    double z1 = 0.0, z2 = 0.0;
-
-    double process (double x)
-    {
-        const double y = b[0] * x + z1;
-        z1 = b[1] * x - a[0] * y + z2;
-        z2 = b[2] * x - a[1] * y;
-        return y;
-    }
-};
-
 // The two K-weighting stages, designed for any rate from their analogue
 // prototypes; at 48 kHz they give the meters' published coefficients.
+template <typename Biquad>
 Biquad highShelf (double sampleRate)
 {
     constexpr double centreHz = shelfCentreHz, gainDb = 3.999843853973347, q = 0.7071752369554196;
@@ -43,6 +26,7 @@ Biquad highShelf (double sampleRate)
     return f;
 }
 
+template <typename Biquad>
 Biquad highPass (double sampleRate)
 {
     constexpr double cornerHz = 38.13547087602444, q = 0.5003270373238773;
@@ -55,39 +39,74 @@ Biquad highPass (double sampleRate)
 }
 } // namespace
 
-float loudestKWeightedDb (const juce::AudioBuffer<float>& audio, double sampleRate, double windowSeconds)
+double LoudnessMeter::Biquad::process (double x)
 {
-    const int n = audio.getNumSamples();
-    const int window = std::max (1, static_cast<int> (std::lround (windowSeconds * sampleRate)));
-    if (n == 0 || sampleRate <= 0.0)
-        return loudnessFloorDb;
+    const double y = b[0] * x + z1;
+    z1 = b[1] * x - a[0] * y + z2;
+    z2 = b[2] * x - a[1] * y;
+    return y;
+}
 
-    // Running sum of the weighted power of all channels, so every window
-    // position costs one subtraction.
-    std::vector<double> energy (static_cast<size_t> (n) + 1, 0.0);
+LoudnessMeter::LoudnessMeter (double rate, double windowSeconds)
+    : sampleRate (rate),
+      powers (static_cast<std::size_t> (std::max (1L, std::lround (windowSeconds * rate))), 0.0)
+{
     // Below about 4 kHz the shelf's corner lies beyond Nyquist, where the design
     // breaks down; such a rate has nothing for it to lift anyway.
-    const bool withShelf = sampleRate > 2.5 * shelfCentreHz;
-    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
-    {
-        auto shelf = withShelf ? highShelf (sampleRate) : Biquad { { 1.0, 0.0, 0.0 }, { 0.0, 0.0 } };
-        auto rumble = highPass (sampleRate);
-        const auto* samples = audio.getReadPointer (channel);
-        for (int i = 0; i < n; ++i)
-        {
-            const double y = rumble.process (shelf.process (samples[i]));
-            energy[static_cast<size_t> (i) + 1] += y * y;
-        }
-    }
-    for (size_t i = 1; i < energy.size(); ++i)
-        energy[i] += energy[i - 1];
+    const bool withShelf = rate > 2.5 * shelfCentreHz;
+    for (auto& f : shelf)
+        f = withShelf ? highShelf<Biquad> (rate) : Biquad { { 1.0, 0.0, 0.0 }, { 0.0, 0.0 } };
+    for (auto& f : rumble)
+        f = highPass<Biquad> (rate);
+}
 
-    double loudest = 0.0;
-    const int first = std::min (window, n);
-    for (int end = first; end <= n; ++end)
-        loudest = std::max (loudest, energy[static_cast<size_t> (end)] - energy[static_cast<size_t> (end - first)]);
-    const double meanSquare = loudest / window;
+void LoudnessMeter::add (const juce::AudioBuffer<float>& audio)
+{
+    const int channels = std::min (2, audio.getNumChannels());
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+    {
+        double power = 0.0;
+        for (int channel = 0; channel < channels; ++channel)
+        {
+            const auto c = static_cast<std::size_t> (channel);
+            const double y = rumble[c].process (shelf[c].process (audio.getSample (channel, i)));
+            power += y * y;
+        }
+        push (power);
+    }
+}
+
+void LoudnessMeter::push (double power)
+{
+    windowSum += power - powers[next];
+    powers[next] = power;
+    if (++next == powers.size())
+    {
+        // Summed afresh once per window, so hours of running additions and
+        // subtractions leave no drift.
+        next = 0;
+        windowSum = 0.0;
+        for (const double p : powers)
+            windowSum += p;
+    }
+    if (++count >= static_cast<juce::int64> (powers.size()))
+        loudest = std::max (loudest, windowSum);
+}
+
+float LoudnessMeter::loudestDb() const
+{
+    if (sampleRate <= 0.0)
+        return loudnessFloorDb;
+    const double energy = count < static_cast<juce::int64> (powers.size()) ? windowSum : loudest;
+    const double meanSquare = energy / static_cast<double> (powers.size());
     return meanSquare > 0.0 ? std::max (loudnessFloorDb, static_cast<float> (-0.691 + 10.0 * std::log10 (meanSquare)))
                             : loudnessFloorDb;
+}
+
+float loudestKWeightedDb (const juce::AudioBuffer<float>& audio, double sampleRate, double windowSeconds)
+{
+    LoudnessMeter meter (sampleRate, windowSeconds);
+    meter.add (audio);
+    return meter.loudestDb();
 }
 } // namespace nimbra::render

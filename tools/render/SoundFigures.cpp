@@ -22,7 +22,7 @@ double rounded (float value)
 }
 } // namespace
 
-SoundFigures measureSoundFigures (const juce::AudioBuffer<float>& audio, double sampleRate)
+SoundFigures measureWindowLevels (const juce::AudioBuffer<float>& audio, double sampleRate)
 {
     SoundFigures figures;
     figures.sampleRate = sampleRate;
@@ -42,6 +42,12 @@ SoundFigures measureSoundFigures (const juce::AudioBuffer<float>& audio, double 
         figures.windowRmsDb.push_back (toDb (std::sqrt (sumOfSquares / (length * std::max (1, audio.getNumChannels())))));
     }
     figures.peakDb = toDb (total > 0 ? audio.getMagnitude (0, total) : 0.0f);
+    return figures;
+}
+
+SoundFigures measureSoundFigures (const juce::AudioBuffer<float>& audio, double sampleRate)
+{
+    auto figures = measureWindowLevels (audio, sampleRate);
     figures.loudnessDb = std::max (SoundFigures::floorDb, loudestKWeightedDb (audio, sampleRate, SoundFigures::windowSeconds));
     figures.truePeakDb = std::max (SoundFigures::floorDb, truePeakDb (audio));
     return figures;

@@ -27,6 +27,10 @@ struct SoundFigures
 
 SoundFigures measureSoundFigures (const juce::AudioBuffer<float>& audio, double sampleRate);
 
+// Only the RMS windows and the sample peak, which need no memory of what came
+// before a window; loudness and true peak stay at the floor.
+SoundFigures measureWindowLevels (const juce::AudioBuffer<float>& audio, double sampleRate);
+
 juce::var toJson (const SoundFigures& figures);
 
 // Nothing when the object lacks a field or holds the wrong types.

@@ -17,13 +17,16 @@ void append (const SoundFigures& part, SoundFigures& into)
 SoundFiguresAccumulator::SoundFiguresAccumulator (double rate)
     : sampleRate (rate),
       // The window length measureSoundFigures uses; the tests hold the two to each other.
-      window (2, std::max (1, static_cast<int> (std::lround (SoundFigures::windowSeconds * rate))))
+      window (2, std::max (1, static_cast<int> (std::lround (SoundFigures::windowSeconds * rate)))),
+      loudness (rate, SoundFigures::windowSeconds)
 {
     figures.sampleRate = rate;
 }
 
 void SoundFiguresAccumulator::add (const juce::AudioBuffer<float>& audio)
 {
+    loudness.add (audio);
+    truePeak.add (audio);
     for (int done = 0; done < audio.getNumSamples();)
     {
         const int count = std::min (audio.getNumSamples() - done, window.getNumSamples() - filled);
@@ -33,7 +36,7 @@ void SoundFiguresAccumulator::add (const juce::AudioBuffer<float>& audio)
         done += count;
         if (filled == window.getNumSamples())
         {
-            append (measureSoundFigures (window, sampleRate), figures);
+            append (measureWindowLevels (window, sampleRate), figures);
             filled = 0;
         }
     }
@@ -45,8 +48,10 @@ SoundFigures SoundFiguresAccumulator::finish() const
     if (filled > 0)
     {
         const juce::AudioBuffer<float> rest (const_cast<float* const*> (window.getArrayOfReadPointers()), 2, 0, filled);
-        append (measureSoundFigures (rest, sampleRate), result);
+        append (measureWindowLevels (rest, sampleRate), result);
     }
+    result.loudnessDb = std::max (SoundFigures::floorDb, loudness.loudestDb());
+    result.truePeakDb = std::max (SoundFigures::floorDb, truePeak.peakDb());
     return result;
 }
 } // namespace nimbra::render

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "tools/render/Loudness.h"
 #include "tools/render/SoundFigures.h"
+#include "tools/render/TruePeak.h"
 
 namespace nimbra::render
 {
 // Measures the sound figures of a render as it arrives, holding one window of
 // audio at a time instead of the whole render: the figures equal
 // measureSoundFigures over the whole signal (each full window is measured
-// alone, the peak is the loudest window's).
+// alone, the peak is the loudest window's; loudness and true peak are metered
+// across the windows).
 class SoundFiguresAccumulator
 {
 public:
@@ -24,5 +27,7 @@ private:
     juce::AudioBuffer<float> window;
     int filled = 0;
     SoundFigures figures;
+    LoudnessMeter loudness;
+    TruePeakMeter truePeak;
 };
 } // namespace nimbra::render

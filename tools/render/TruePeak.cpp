@@ -10,7 +10,7 @@ namespace
 {
 // Taps on each side of an interpolated point: enough for the overshoot of
 // content up to about 18 kHz at 48 kHz to be read within a few tenths of a dB.
-constexpr int halfTaps = 8;
+constexpr int halfTaps = TruePeakMeter::halfTaps;
 constexpr int phases = truePeakOversampling;
 
 using PhaseTaps = std::array<float, 2 * halfTaps>;
@@ -41,34 +41,50 @@ std::array<PhaseTaps, phases> designKernels()
 }
 } // namespace
 
-float truePeakDb (const juce::AudioBuffer<float>& audio)
+void TruePeakMeter::Channel::push (float sample)
 {
     static const auto kernels = designKernels();
-    const int n = audio.getNumSamples();
-    float peak = 0.0f;
-    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+    std::copy (recent.begin() + 1, recent.end(), recent.begin());
+    recent.back() = sample;
+    if (++pushed <= halfTaps)
+        return; // no sample of the signal has all its following points yet
+
+    // recent[halfTaps - 1] is the sample whose following points are now known.
+    peak = std::max (peak, std::abs (recent[static_cast<size_t> (halfTaps - 1)]));
+    for (int phase = 1; phase < phases; ++phase)
     {
-        const auto* x = audio.getReadPointer (channel);
-        const auto at = [x, n] (int i) { return i >= 0 && i < n ? x[i] : 0.0f; };
-        for (int i = 0; i < n; ++i)
-        {
-            peak = std::max (peak, std::abs (x[i]));
-            const bool inside = i - halfTaps + 1 >= 0 && i + halfTaps < n;
-            for (int phase = 1; phase < phases; ++phase)
-            {
-                // Points between x[i] and x[i + 1], from x[i - halfTaps + 1] to x[i + halfTaps].
-                const auto& taps = kernels[static_cast<size_t> (phase)];
-                float y = 0.0f;
-                if (inside)
-                    for (int k = 0; k < 2 * halfTaps; ++k)
-                        y += taps[static_cast<size_t> (k)] * x[i - halfTaps + 1 + k];
-                else
-                    for (int k = 0; k < 2 * halfTaps; ++k)
-                        y += taps[static_cast<size_t> (k)] * at (i - halfTaps + 1 + k);
-                peak = std::max (peak, std::abs (y));
-            }
-        }
+        const auto& taps = kernels[static_cast<size_t> (phase)];
+        float y = 0.0f;
+        for (size_t k = 0; k < taps.size(); ++k)
+            y += taps[k] * recent[k];
+        peak = std::max (peak, std::abs (y));
+    }
+}
+
+void TruePeakMeter::add (const juce::AudioBuffer<float>& audio)
+{
+    for (int channel = 0; channel < std::min (2, audio.getNumChannels()); ++channel)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            channels[static_cast<size_t> (channel)].push (audio.getSample (channel, i));
+}
+
+float TruePeakMeter::peakDb() const
+{
+    float peak = 0.0f;
+    for (auto channel : channels)
+    {
+        // The last samples' points, read against the silence after the end.
+        for (int k = 0; k < halfTaps; ++k)
+            channel.push (0.0f);
+        peak = std::max (peak, channel.peak);
     }
     return peak > 0.0f ? std::max (truePeakFloorDb, 20.0f * std::log10 (peak)) : truePeakFloorDb;
+}
+
+float truePeakDb (const juce::AudioBuffer<float>& audio)
+{
+    TruePeakMeter meter;
+    meter.add (audio);
+    return meter.peakDb();
 }
 } // namespace nimbra::render
