@@ -63,7 +63,7 @@ struct PatchSet
 
 class Lv2Instance;
 
-// One lilv world holding only the given bundle (plus the LV2 specifications
+// One lilv world holding only the given bundle (plus the LV2 vocabularies
 // installed on the system, for their class and port property names).
 class Lv2TestHost
 {
