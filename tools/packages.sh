@@ -11,7 +11,7 @@ NIMBRA_BUILD_PACKAGES=(
     patch
 )
 NIMBRA_TEST_PACKAGES=(
-    libgtest-dev libbenchmark-dev xvfb xauth lilv-utils liblilv-dev lv2-dev qtractor
+    libgtest-dev libbenchmark-dev xvfb xauth lilv-utils lv2-dev qtractor
     # Sanitizer and fuzzing builds: clang, its sanitizer and libFuzzer runtimes,
     # and llvm-symbolizer for readable reports.
     clang libclang-rt-14-dev llvm
