@@ -1,8 +1,8 @@
-#include "dsp/CpuDispatch.h" // first: its build options cover everything below
+#include "dsp/simd/CpuDispatch.h" // first: its build options cover everything below
 
 #include "dsp/SynthEngine.h"
 
-#include "dsp/SoftLimit.h"
+#include "dsp/blocks/SoftLimit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,20 +102,20 @@ SynthEngine::SynthEngine (float sampleRateHz)
 void SynthEngine::setTargets (const EngineSettings& s) noexcept
 {
     const auto target = [this] (Smoothed index, float value) noexcept { smoothers[static_cast<std::size_t> (index)].target = value; };
-    target (CutoffNote, 12.0f * std::log2 (std::max (1.0f, s.cutoff) / 440.0f) + 69.0f);
+    target (CutoffNote, 12.0f * std::log2 (std::max (1.0f, s.cutoffHz) / 440.0f) + 69.0f);
     target (Resonance, std::clamp (s.resonance, 0.0f, 1.0f));
-    target (DriveGain, decibelsToGain (s.drive));
+    target (DriveGain, decibelsToGain (s.driveDb));
     target (Osc1Level, s.osc1.level);
     target (Osc2Level, s.osc2.level);
     target (SubLevel, s.sub);
     target (NoiseLevel, s.noise);
     target (Osc1Width, std::clamp (s.osc1.pulseWidth, 0.05f, 0.95f));
     target (Osc2Width, std::clamp (s.osc2.pulseWidth, 0.05f, 0.95f));
-    target (BendSemitones, notes.bendNormalised * s.bendRange);
-    target (MasterGain, decibelsToGain (s.master));
+    target (BendSemitones, notes.bendNormalised * s.bendRangeSemitones);
+    target (MasterGain, decibelsToGain (s.masterDb));
     target (ChorusMix, s.chorusMix);
     target (DelayMix, s.delayMix);
-    target (DelayTimeSamples, s.delayTime * 0.001f * sampleRate);
+    target (DelayTimeSamples, s.delayMs * 0.001f * sampleRate);
     target (ReverbMix, s.reverbMix);
     target (ReverbSize, s.reverbSize);
 }
@@ -178,7 +178,7 @@ void SynthEngine::renderChunk (float* left, float* right, int n) noexcept
 
     for (int k = 0; k < ChunkControls::smoothedCount; ++k)
         smoothers[static_cast<std::size_t> (k)].fill (controls.values[k], voiceSamples);
-    fillLfo (lfo, settings.lfoWave, settings.lfoRate, voiceRate, controls.values[ChunkControls::EngineLfo], voiceSamples);
+    fillLfo (lfo, settings.lfoWave, settings.lfoRateHz, voiceRate, controls.values[ChunkControls::EngineLfo], voiceSamples);
 
     std::fill_n (mixLeft.begin(), voiceSamples, 0.0f);
     std::fill_n (mixRight.begin(), voiceSamples, 0.0f);
@@ -226,7 +226,7 @@ void SynthEngine::runReverb (float* left, float* right, const float* mix, const 
     // Decay and damping follow the settings at once (a no-op while they stay); the
     // size, smoothed per sample, is taken every reverbSizePeriod samples of the clock,
     // as the value its smoother held before that sample.
-    reverb.configure (reverbSize, settings.reverbDecay, settings.reverbDamping);
+    reverb.configure (reverbSize, settings.reverbDecaySeconds, settings.reverbDamping);
     const auto sinceUpdate = static_cast<int> (clock % reverbSizePeriod);
     int from = 0;
     for (int at = sinceUpdate == 0 ? 0 : reverbSizePeriod - sinceUpdate; at < n; at += reverbSizePeriod)
@@ -234,7 +234,7 @@ void SynthEngine::runReverb (float* left, float* right, const float* mix, const 
         if (at > from)
             reverb.process (left + from, right + from, mix + from, at - from);
         reverbSize = at == 0 ? sizeBefore : size[at - 1];
-        reverb.configure (reverbSize, settings.reverbDecay, settings.reverbDamping);
+        reverb.configure (reverbSize, settings.reverbDecaySeconds, settings.reverbDamping);
         from = at;
     }
     reverb.process (left + from, right + from, mix + from, n - from);
@@ -255,7 +255,7 @@ NIMBRA_HOT_CLONES void SynthEngine::renderEffects (float* left, float* right, in
     smoothers[ReverbMix].fill (reverbMix, n);
     smoothers[ReverbSize].fill (size, n);
 
-    chorus.process (left, right, chorusMix, n, settings.chorusRate, settings.chorusDepth);
+    chorus.process (left, right, chorusMix, n, settings.chorusRateHz, settings.chorusDepth);
     delay.process (left, right, delayTime, delayMix, n, settings.delayFeedback);
     runReverb (left, right, reverbMix, size, sizeBefore, n);
 

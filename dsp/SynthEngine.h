@@ -1,19 +1,19 @@
 #pragma once
 
-#include "dsp/ChunkControls.h"
-#include "dsp/Chorus.h"
-#include "dsp/DcBlocker.h"
+#include "dsp/voices/ChunkControls.h"
+#include "dsp/effects/Chorus.h"
+#include "dsp/blocks/DcBlocker.h"
 #include "dsp/EngineConstants.h"
 #include "dsp/EngineSettings.h"
-#include "dsp/HalfbandDecimator.h"
-#include "dsp/Lfo.h"
+#include "dsp/blocks/HalfbandDecimator.h"
+#include "dsp/blocks/Lfo.h"
 #include "dsp/MidiEvent.h"
-#include "dsp/NoteHandler.h"
-#include "dsp/Reverb.h"
-#include "dsp/Smoother.h"
-#include "dsp/StereoDelay.h"
-#include "dsp/Voice.h"
-#include "dsp/VoiceBank.h"
+#include "dsp/voices/NoteHandler.h"
+#include "dsp/effects/Reverb.h"
+#include "dsp/blocks/Smoother.h"
+#include "dsp/effects/StereoDelay.h"
+#include "dsp/voices/Voice.h"
+#include "dsp/voices/VoiceBank.h"
 
 #include <algorithm>
 #include <array>

@@ -77,7 +77,7 @@ void NimbraFlurrProcessor::reset()
 double NimbraFlurrProcessor::getTailLengthSeconds() const
 {
     const auto settings = snapshot.take();
-    return 8.0 * settings.delayTime * 0.001 + settings.reverbDecay;
+    return 8.0 * settings.delayMs * 0.001 + settings.reverbDecaySeconds;
 }
 
 bool NimbraFlurrProcessor::acceptsMidi() const { return true; }

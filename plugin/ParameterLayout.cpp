@@ -114,11 +114,11 @@ void addOscillator (Layout& layout, const OscillatorIds& ids, const juce::String
     choice (layout, ids.wave, named ("Wave"), waveNames(), defaults.wave);
     integer (layout, ids.octave, named ("Octave"), defaults.octave, -3, 3, {});
     integer (layout, ids.semitone, named ("Semitone"), defaults.semitone, -12, 12, " st");
-    linear (layout, ids.fine, named ("Fine"), defaults.fine, -100.0f, 100.0f, " ct", 1);
+    linear (layout, ids.fine, named ("Fine"), defaults.fineCents, -100.0f, 100.0f, " ct", 1);
     percent (layout, ids.level, named ("Level"), defaults.level);
     percent (layout, ids.pulseWidth, named ("Pulse Width"), defaults.pulseWidth);
     integer (layout, ids.unison, named ("Unison"), defaults.unison, 1, 8, {});
-    linear (layout, ids.detune, named ("Detune"), defaults.detune, 0.0f, 100.0f, " ct", 1);
+    linear (layout, ids.detune, named ("Detune"), defaults.detuneCents, 0.0f, 100.0f, " ct", 1);
     percent (layout, ids.spread, named ("Spread"), defaults.spread);
 }
 
@@ -166,43 +166,43 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     percent (layout, "noise", "Noise", d.noise);
 
     choice (layout, "f_type", "Filter Type", { "LP 24 (Ladder)", "LP 12", "BP 12", "HP 12" }, d.filterType);
-    addFloat (layout, "cutoff", "Cutoff", skewedRange (20.0f, 20000.0f), d.cutoff, parameterText::formatHz, parameterText::parseHz);
+    addFloat (layout, "cutoff", "Cutoff", skewedRange (20.0f, 20000.0f), d.cutoffHz, parameterText::formatHz, parameterText::parseHz);
     percent (layout, "res", "Resonance", d.resonance);
-    linear (layout, "drive", "Drive", d.drive, 0.0f, 24.0f, " dB", 1);
+    linear (layout, "drive", "Drive", d.driveDb, 0.0f, 24.0f, " dB", 1);
     percent (layout, "keytrk", "Key Track", d.keyTrack);
-    linear (layout, "f_env", "Filter Env Amount", d.filterEnvAmount, -48.0f, 48.0f, " st", 1);
-    linear (layout, "vel_cut", "Velocity > Cutoff", d.velocityToCutoff, 0.0f, 24.0f, " st", 1);
+    linear (layout, "f_env", "Filter Env Amount", d.filterEnvSemitones, -48.0f, 48.0f, " st", 1);
+    linear (layout, "vel_cut", "Velocity > Cutoff", d.velocityToCutoffSemitones, 0.0f, 24.0f, " st", 1);
 
     addEnvelope (layout, { "aenv_a", "aenv_d", "aenv_s", "aenv_r" }, "Amp",
-                 { d.ampAttack, d.ampDecay, d.ampSustain, d.ampRelease });
+                 { d.ampAttackSeconds, d.ampDecaySeconds, d.ampSustain, d.ampReleaseSeconds });
     addEnvelope (layout, { "fenv_a", "fenv_d", "fenv_s", "fenv_r" }, "Filter",
-                 { d.filterAttack, d.filterDecay, d.filterSustain, d.filterRelease });
+                 { d.filterAttackSeconds, d.filterDecaySeconds, d.filterSustain, d.filterReleaseSeconds });
     percent (layout, "vel_amp", "Velocity > Amp", d.velocityToAmp);
 
     choice (layout, "lfo_wave", "LFO Shape", { "Sine", "Triangle", "Saw", "Square", "Sample & Hold" }, d.lfoWave);
-    skewed (layout, "lfo_rate", "LFO Rate", d.lfoRate, 0.02f, 30.0f, " Hz", 2);
+    skewed (layout, "lfo_rate", "LFO Rate", d.lfoRateHz, 0.02f, 30.0f, " Hz", 2);
     layout.add (std::make_unique<FiniteBoolParameter> (juce::ParameterID { "lfo_retrig", versionHint },
                                                        "LFO Key Retrigger", d.lfoRetrigger));
-    skewed (layout, "lfo_pitch", "LFO > Pitch", d.lfoToPitch, 0.0f, 12.0f, " st", 2);
-    linear (layout, "lfo_cut", "LFO > Cutoff", d.lfoToCutoff, 0.0f, 48.0f, " st", 1);
+    skewed (layout, "lfo_pitch", "LFO > Pitch", d.lfoToPitchSemitones, 0.0f, 12.0f, " st", 2);
+    linear (layout, "lfo_cut", "LFO > Cutoff", d.lfoToCutoffSemitones, 0.0f, 48.0f, " st", 1);
     linear (layout, "lfo_pw", "LFO > Pulse Width", d.lfoToWidth, 0.0f, 0.45f, {}, 2);
 
     choice (layout, "mode", "Voice Mode", { "Poly", "Mono (Legato)" }, d.voiceMode);
-    skewed (layout, "glide", "Glide", d.glide * 1000.0f, 0.0f, 2000.0f, " ms", 0);
-    integer (layout, "bend", "Bend Range", static_cast<int> (d.bendRange), 0, 24, " st");
+    skewed (layout, "glide", "Glide", d.glideSeconds * 1000.0f, 0.0f, 2000.0f, " ms", 0);
+    integer (layout, "bend", "Bend Range", static_cast<int> (d.bendRangeSemitones), 0, 24, " st");
 
     percent (layout, "ch_mix", "Chorus Mix", d.chorusMix);
-    skewed (layout, "ch_rate", "Chorus Rate", d.chorusRate, 0.05f, 5.0f, " Hz", 2);
+    skewed (layout, "ch_rate", "Chorus Rate", d.chorusRateHz, 0.05f, 5.0f, " Hz", 2);
     percent (layout, "ch_depth", "Chorus Depth", d.chorusDepth);
     percent (layout, "dl_mix", "Delay Mix", d.delayMix);
-    skewed (layout, "dl_time", "Delay Time", d.delayTime, 10.0f, 2000.0f, " ms", 0);
+    skewed (layout, "dl_time", "Delay Time", d.delayMs, 10.0f, 2000.0f, " ms", 0);
     addFloat (layout, "dl_fb", "Delay Feedback", linearRange (0.0f, 0.95f), d.delayFeedback,
               parameterText::formatPercent, parameterText::parsePercent);
     percent (layout, "rv_mix", "Reverb Mix", d.reverbMix);
     linear (layout, "rv_size", "Reverb Size", d.reverbSize, 0.3f, 2.0f, "x", 2);
-    skewed (layout, "rv_decay", "Reverb Decay", d.reverbDecay, 0.3f, 20.0f, " s", 2);
+    skewed (layout, "rv_decay", "Reverb Decay", d.reverbDecaySeconds, 0.3f, 20.0f, " s", 2);
     percent (layout, "rv_damp", "Reverb Damping", d.reverbDamping);
-    linear (layout, "master", "Master", d.master, -36.0f, 12.0f, " dB", 1);
+    linear (layout, "master", "Master", d.masterDb, -36.0f, 12.0f, " dB", 1);
 
     return layout;
 }

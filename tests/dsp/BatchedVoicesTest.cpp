@@ -61,15 +61,15 @@ Passage renderPassage (const Case& c, bool batched)
     s.osc2.level = c.level2;
     s.lfoRetrigger = c.lfoRetrigger;
     s.lfoWave = c.lfoWave;
-    s.lfoRate = c.lfoRate;
-    s.lfoToCutoff = 7.0f;
+    s.lfoRateHz = c.lfoRate;
+    s.lfoToCutoffSemitones = 7.0f;
     s.lfoToWidth = 0.2f;
-    s.lfoToPitch = 0.3f;
-    s.glide = c.glide;
-    s.ampDecay = 0.006f; // notes reach their sustain, which moves in the second half
-    s.filterDecay = 0.008f;
+    s.lfoToPitchSemitones = 0.3f;
+    s.glideSeconds = c.glide;
+    s.ampDecaySeconds = 0.006f; // notes reach their sustain, which moves in the second half
+    s.filterDecaySeconds = 0.008f;
     s.ampSustain = 0.5f;
-    s.ampRelease = 0.04f;
+    s.ampReleaseSeconds = 0.04f;
 
     auto engine = SynthEngine::create (48000.0);
     engine->batchVoices = batched;
@@ -81,11 +81,11 @@ Passage renderPassage (const Case& c, bool batched)
     for (int block = 0; block < blockCount; ++block)
     {
         EngineSettings t = s;
-        t.cutoff = 200.0f + 150.0f * static_cast<float> (block % 25);
+        t.cutoffHz = 200.0f + 150.0f * static_cast<float> (block % 25);
         if (block >= blockCount / 2)
         {
             t.resonance = 0.3f + 0.1f * static_cast<float> (block % 7);
-            t.drive = 2.0f * static_cast<float> (block % 13);
+            t.driveDb = 2.0f * static_cast<float> (block % 13);
             t.filterType = block % 12 < 6 ? c.filterType : (c.filterType + 1) % 4;
             t.osc1.unison = 1 + block % 8;
             t.ampSustain = 0.3f + 0.05f * static_cast<float> (block % 9);

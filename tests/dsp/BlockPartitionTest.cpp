@@ -129,13 +129,13 @@ std::vector<Message> busyMessages (int length, bool mono)
 std::vector<Automation> busyAutomation()
 {
     return {
-        { 4001, [] (EngineSettings& s) { s.cutoff = 600.0f; s.resonance = 0.7f; s.reverbSize = 0.4f; } },
-        { 9999, [] (EngineSettings& s) { s.osc2.level = 0.0f; s.noise = 0.0f; s.sub = 0.0f; s.lfoRate = 13.0f; } },
+        { 4001, [] (EngineSettings& s) { s.cutoffHz = 600.0f; s.resonance = 0.7f; s.reverbSize = 0.4f; } },
+        { 9999, [] (EngineSettings& s) { s.osc2.level = 0.0f; s.noise = 0.0f; s.sub = 0.0f; s.lfoRateHz = 13.0f; } },
         { 21003, [] (EngineSettings& s) { s.osc2.level = 0.6f; s.noise = 0.25f; s.sub = 0.5f; s.osc1.unison = 3; } },
-        { 30017, [] (EngineSettings& s) { s.filterType = 1; s.drive = 14.0f; s.reverbDecay = 6.0f; s.delayTime = 90.0f; } },
+        { 30017, [] (EngineSettings& s) { s.filterType = 1; s.driveDb = 14.0f; s.reverbDecaySeconds = 6.0f; s.delayMs = 90.0f; } },
         { 41111, [] (EngineSettings& s) { s.reverbSize = 1.8f; s.reverbDamping = 0.1f; s.osc1.pulseWidth = 0.2f; } },
-        { 52003, [] (EngineSettings& s) { s.osc1.level = 0.0f; s.glide = 0.02f; } },
-        { 60001, [] (EngineSettings& s) { s.osc1.level = 0.7f; s.lfoRate = 2.0f; } },
+        { 52003, [] (EngineSettings& s) { s.osc1.level = 0.0f; s.glideSeconds = 0.02f; } },
+        { 60001, [] (EngineSettings& s) { s.osc1.level = 0.7f; s.lfoRateHz = 2.0f; } },
     };
 }
 
@@ -155,12 +155,12 @@ EngineSettings busyStart (const Patch& patch)
     s.sub = 0.3f;
     s.noise = 0.15f;
     s.resonance = 0.5f;
-    s.lfoToPitch = 0.4f;
-    s.lfoToCutoff = 18.0f;
+    s.lfoToPitchSemitones = 0.4f;
+    s.lfoToCutoffSemitones = 18.0f;
     s.lfoToWidth = 0.3f;
-    s.lfoRate = 6.5f;
-    s.glide = 0.09f;
-    s.ampRelease = 0.05f; // voices end and are taken again
+    s.lfoRateHz = 6.5f;
+    s.glideSeconds = 0.09f;
+    s.ampReleaseSeconds = 0.05f; // voices end and are taken again
     s.chorusMix = 0.5f;
     s.delayMix = 0.3f;
     s.delayFeedback = 0.5f;
@@ -263,8 +263,8 @@ TEST (BlockPartition, VoiceLfoRateAndGlideTimeHoldForEveryPartition)
     Script script;
     script.start.lfoRetrigger = true;
     script.start.lfoWave = 2;
-    script.start.lfoRate = lfoHz;
-    script.start.glide = glideSeconds;
+    script.start.lfoRateHz = lfoHz;
+    script.start.glideSeconds = glideSeconds;
     // The second note glides from the first one's pitch on a voice of its own.
     script.messages = { noteOn (0, 60, 100), noteOn (1, 72, 100) };
 

@@ -1,4 +1,4 @@
-#include "dsp/Chorus.h"
+#include "dsp/effects/Chorus.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dsp/DcBlocker.h"
+#include "dsp/blocks/DcBlocker.h"
 
 #include <gtest/gtest.h>
 

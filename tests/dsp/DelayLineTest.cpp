@@ -1,4 +1,4 @@
-#include "dsp/DelayLine.h"
+#include "dsp/blocks/DelayLine.h"
 
 #include <gtest/gtest.h>
 

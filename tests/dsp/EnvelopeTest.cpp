@@ -1,4 +1,4 @@
-#include "dsp/Envelope.h"
+#include "dsp/blocks/Envelope.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "dsp/Filter.h"
-#include "dsp/Random.h"
+#include "dsp/blocks/Filter.h"
+#include "dsp/blocks/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dsp/HalfbandDecimator.h"
+#include "dsp/blocks/HalfbandDecimator.h"
 
 #include <gtest/gtest.h>
 

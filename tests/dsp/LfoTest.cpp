@@ -1,4 +1,4 @@
-#include "dsp/Lfo.h"
+#include "dsp/blocks/Lfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dsp/NoteHandler.h"
+#include "dsp/voices/NoteHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +122,7 @@ class PitchBend : public NoteHandlerFixture, public ::testing::WithParamInterfac
 TEST_P (PitchBend, PositionAndSemitoneTarget)
 {
     const auto& c = GetParam();
-    settings.bendRange = 12.0f;
+    settings.bendRangeSemitones = 12.0f;
     send ({ 0xE4, c.lsb, c.msb });
     // Absolute tolerance: the centre value comes from a subtraction near 1.
     EXPECT_NEAR (notes.bendNormalised, c.expected, 1e-7f);
@@ -170,7 +170,7 @@ TEST_F (NoteHandlerFixture, MonoLegatoFollowsTheNewestHeldKey)
 TEST_F (NoteHandlerFixture, MonoLegatoGlidesToTheNewKey)
 {
     useMono();
-    settings.glide = 0.05f;
+    settings.glideSeconds = 0.05f;
     noteOn (60);
     noteOn (64);
     EXPECT_EQ (voices[0].pitch, 60.0f);
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P (NoteHandler, AllNotesOff, ::testing::Values (120, 123)
 
 TEST_F (NoteHandlerFixture, GlideStartsEveryNewVoiceFromTheLastNote)
 {
-    settings.glide = 0.2f;
+    settings.glideSeconds = 0.2f;
     noteOn (48);
     EXPECT_EQ (voices[0].pitch, 48.0f) << "nothing played before: starts on its own note";
     noteOn (55);

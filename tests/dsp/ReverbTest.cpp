@@ -1,4 +1,4 @@
-#include "dsp/Reverb.h"
+#include "dsp/effects/Reverb.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dsp/Smoother.h"
+#include "dsp/blocks/Smoother.h"
 
 #include <gtest/gtest.h>
 

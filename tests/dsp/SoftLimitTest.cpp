@@ -1,4 +1,4 @@
-#include "dsp/SoftLimit.h"
+#include "dsp/blocks/SoftLimit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dsp/StereoDelay.h"
+#include "dsp/effects/StereoDelay.h"
 
 #include <gtest/gtest.h>
 

@@ -161,7 +161,7 @@ TEST (SynthEngine, NoteOnSoundsFromItsSample)
 TEST (SynthEngine, LoudChordAtPlusTwelveDecibelsStaysWithinOne)
 {
     EngineSettings settings;
-    settings.master = 12.0f;
+    settings.masterDb = 12.0f;
     settings.chorusMix = 1.0f;
     settings.delayMix = 1.0f;
     settings.delayFeedback = 0.95f;
@@ -188,13 +188,13 @@ TEST (SynthEngine, ApplySnapshotConvertsTargetsToEngineUnits)
 {
     auto engine = SynthEngine::create (rate);
     EngineSettings s;
-    s.cutoff = 20.0f;
+    s.cutoffHz = 20.0f;
     s.osc1.pulseWidth = 0.0f;
     s.osc2.pulseWidth = 1.0f;
-    s.drive = 20.0f;
-    s.master = -6.0f;
-    s.delayTime = 2000.0f;
-    s.bendRange = 7.0f;
+    s.driveDb = 20.0f;
+    s.masterDb = -6.0f;
+    s.delayMs = 2000.0f;
+    s.bendRangeSemitones = 7.0f;
     engine->notes.bendNormalised = -0.5f;
     engine->applySnapshot (s);
 
@@ -207,7 +207,7 @@ TEST (SynthEngine, ApplySnapshotConvertsTargetsToEngineUnits)
     EXPECT_FLOAT_EQ (target (SynthEngine::DelayTimeSamples), 2.0f * rate);
     EXPECT_FLOAT_EQ (target (SynthEngine::BendSemitones), -3.5f);
 
-    s.cutoff = 20000.0f;
+    s.cutoffHz = 20000.0f;
     engine->applySnapshot (s);
     EXPECT_NEAR (target (SynthEngine::CutoffNote), 135.08f, 0.01f);
 }
@@ -249,7 +249,7 @@ TEST (SynthEngine, ChunkLfoArrayFollowsTheEngineLfoForEveryWave)
         auto engine = SynthEngine::create (rate);
         EngineSettings settings;
         settings.lfoWave = static_cast<int32_t> (wave);
-        settings.lfoRate = 700.0f; // several cycles per chunk, so the wraps and held levels show
+        settings.lfoRateHz = 700.0f; // several cycles per chunk, so the wraps and held levels show
         engine->applySnapshot (settings);
         EngineLfo expected = engine->lfo;
         std::vector<float> l (32), r (32);
@@ -259,7 +259,7 @@ TEST (SynthEngine, ChunkLfoArrayFollowsTheEngineLfoForEveryWave)
             engine->renderChunk (l.data(), r.data(), n);
             for (int j = 0; j < 2 * n; ++j)
                 ASSERT_EQ (engine->controls[ChunkControls::EngineLfo][j],
-                           expected.advance (settings.lfoWave, settings.lfoRate, engine->voiceRate))
+                           expected.advance (settings.lfoWave, settings.lfoRateHz, engine->voiceRate))
                     << "wave " << settings.lfoWave << ", chunk " << chunk << ", sample " << j;
         }
         EXPECT_EQ (engine->lfo.phase, expected.phase);
@@ -271,7 +271,7 @@ TEST (SynthEngine, DelayTimeSlidesFromItsDefaultAfterPreparation)
 {
     auto engine = SynthEngine::create (rate);
     EngineSettings settings;
-    settings.delayTime = 2000.0f;
+    settings.delayMs = 2000.0f;
     Audio out;
     renderBlock (*engine, settings, 0, {}, out);
     auto& delayTime = engine->smoothers[SynthEngine::DelayTimeSamples];
@@ -306,8 +306,8 @@ TEST (SynthEngine, ResetSilencesEverythingAndSnapsSmoothedValues)
     const auto counter = engine->notes.noteCounter;
 
     EngineSettings changed = loud;
-    changed.master = -6.0f;
-    changed.cutoff = 500.0f;
+    changed.masterDb = -6.0f;
+    changed.cutoffHz = 500.0f;
     engine->applySnapshot (changed);
     engine->reset();
 
@@ -349,9 +349,9 @@ TEST (SynthEngine, HeldNoteCarriesNoDc)
         s.osc1 = { 1, 0, 0, 0.0f, 1.0f, c.pulseWidth, 1, 0.0f, 0.0f };
         s.osc2.level = 0.0f;
         s.sub = 0.0f;
-        s.drive = c.drive;
+        s.driveDb = c.drive;
         s.filterType = c.filterType;
-        s.cutoff = 5000.0f;
+        s.cutoffHz = 5000.0f;
         auto engine = settledEngine (s);
         Audio out;
         renderBlock (*engine, s, 256, { noteOn (0, 48, 127) }, out);
@@ -419,7 +419,7 @@ TEST (SynthEngine, NewSustainLevelReachesHeldNotes)
     for (const int notes : { 1, 3 })
     {
         EngineSettings settings = dryVoices();
-        settings.ampDecay = 0.01f;
+        settings.ampDecaySeconds = 0.01f;
         settings.ampSustain = 1.0f;
         auto engine = settledEngine (settings);
         std::vector<Message> chord;

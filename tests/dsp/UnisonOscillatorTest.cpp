@@ -1,5 +1,5 @@
-#include "dsp/FastSine.h"
-#include "dsp/UnisonOscillator.h"
+#include "dsp/blocks/FastSine.h"
+#include "dsp/blocks/UnisonOscillator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dsp/VectorMath.h"
+#include "dsp/simd/VectorMath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dsp/Voice.h"
+#include "dsp/voices/Voice.h"
 #include "SteadyControls.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ protected:
 
 TEST_F (VoiceFixture, NoGlideJumpsAtTheFirstControlStep)
 {
-    settings.glide = 0.001f; // up to 1 ms counts as no glide
+    settings.glideSeconds = 0.001f; // up to 1 ms counts as no glide
     voice.start (72, 1.0f, 60.0f, 1, settings);
     renderChunk (testing::steadyControls (settings), 4);
     EXPECT_EQ (voice.pitch, 72.0f);
@@ -60,7 +60,7 @@ TEST_F (VoiceFixture, NoGlideJumpsAtTheFirstControlStep)
 
 TEST_F (VoiceFixture, GlideCoversAllButEToTheMinusFourInTheGlideTime)
 {
-    settings.glide = 0.1f;
+    settings.glideSeconds = 0.1f;
     voice.start (72, 1.0f, 60.0f, 1, settings);
     renderSamples (9600); // 100 ms, 150 chunks
     EXPECT_NEAR (voice.pitch, 72.0f - 12.0f * std::exp (-4.0f), 2e-3f);
@@ -123,7 +123,7 @@ TEST_P (VoiceVelocity, ScalesAmplitude)
 {
     const auto& c = GetParam();
     settings.velocityToAmp = c.velocityToAmp;
-    settings.velocityToCutoff = 0.0f; // the filter must not hear the velocity
+    settings.velocityToCutoffSemitones = 0.0f; // the filter must not hear the velocity
     const auto controls = testing::steadyControls (settings);
 
     Voice loud = voice;
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P (Voice, VoiceVelocity,
 
 TEST_F (VoiceFixture, EndsInsideAChunkAndIsSilentAfterwards)
 {
-    settings.ampRelease = 0.0f; // shortest release: 2 ms, 192 samples at 96 kHz
+    settings.ampReleaseSeconds = 0.0f; // shortest release: 2 ms, 192 samples at 96 kHz
     voice.start (60, 1.0f, 60.0f, 1, settings);
     renderSamples (maxChunkVoiceSamples * 20);
     voice.release();

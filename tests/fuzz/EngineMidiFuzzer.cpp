@@ -35,18 +35,18 @@ EngineSettings patchFrom (FuzzedDataProvider& input)
 {
     EngineSettings s;
     s.voiceMode = input.ConsumeBool() ? 1 : 0;
-    s.glide = input.PickValueInArray ({ 0.0f, 0.0005f, 0.05f, 2.0f });
+    s.glideSeconds = input.PickValueInArray ({ 0.0f, 0.0005f, 0.05f, 2.0f });
     s.filterType = input.ConsumeIntegralInRange (0, 3);
     s.resonance = input.PickValueInArray ({ 0.0f, 0.25f, 1.0f });
-    s.drive = input.PickValueInArray ({ 0.0f, 24.0f });
+    s.driveDb = input.PickValueInArray ({ 0.0f, 24.0f });
     s.osc1.unison = input.ConsumeIntegralInRange (1, 8);
     s.osc2.unison = input.ConsumeIntegralInRange (1, 8);
     s.noise = input.PickValueInArray ({ 0.0f, 1.0f });
     s.lfoRetrigger = input.ConsumeBool();
-    s.lfoToPitch = input.PickValueInArray ({ 0.0f, 12.0f });
-    s.bendRange = input.PickValueInArray ({ 0.0f, 2.0f, 24.0f });
-    s.ampRelease = input.PickValueInArray ({ 0.002f, 0.35f, 20.0f });
-    s.master = input.PickValueInArray ({ -36.0f, 0.0f, 12.0f });
+    s.lfoToPitchSemitones = input.PickValueInArray ({ 0.0f, 12.0f });
+    s.bendRangeSemitones = input.PickValueInArray ({ 0.0f, 2.0f, 24.0f });
+    s.ampReleaseSeconds = input.PickValueInArray ({ 0.002f, 0.35f, 20.0f });
+    s.masterDb = input.PickValueInArray ({ -36.0f, 0.0f, 12.0f });
     s.delayFeedback = input.PickValueInArray ({ 0.0f, 0.95f });
     return s;
 }

@@ -45,8 +45,8 @@ EngineSettings heaviestPatch()
 EngineSettings modulatedHeaviestPatch()
 {
     EngineSettings s = heaviestPatch();
-    s.lfoToPitch = 0.1f;
-    s.lfoToCutoff = 12.0f;
+    s.lfoToPitchSemitones = 0.1f;
+    s.lfoToCutoffSemitones = 12.0f;
     s.lfoToWidth = 0.2f;
     return s;
 }

@@ -1,4 +1,4 @@
-#include "dsp/Voice.h"
+#include "dsp/voices/Voice.h"
 #include "tests/dsp/SteadyControls.h"
 
 #include <benchmark/benchmark.h>

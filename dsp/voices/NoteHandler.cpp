@@ -1,4 +1,4 @@
-#include "dsp/NoteHandler.h"
+#include "dsp/voices/NoteHandler.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@ constexpr float glideThreshold = 0.001f; // seconds; shorter glides jump
 
 bool glides (const EngineSettings& settings) noexcept
 {
-    return settings.glide > glideThreshold;
+    return settings.glideSeconds > glideThreshold;
 }
 
 // Legato: the sounding mono voice moves to a new key without a new attack.
@@ -191,6 +191,6 @@ void NoteHandler::pitchBend (int lsb, int msb, const EngineSettings& settings, S
 {
     const float position = static_cast<float> ((msb << 7) | lsb) / 16383.0f * 2.0f - 1.0f;
     bendNormalised = std::clamp (position, -1.0f, 1.0f);
-    bendSemitones.target = bendNormalised * settings.bendRange;
+    bendSemitones.target = bendNormalised * settings.bendRangeSemitones;
 }
 } // namespace nimbra::dsp

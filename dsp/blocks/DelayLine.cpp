@@ -1,8 +1,8 @@
-#include "dsp/CpuDispatch.h" // first: its build options cover everything below
+#include "dsp/simd/CpuDispatch.h" // first: its build options cover everything below
 
-#include "dsp/DelayLine.h"
+#include "dsp/blocks/DelayLine.h"
 
-#include "dsp/CircularCopy.h"
+#include "dsp/blocks/CircularCopy.h"
 
 #include <algorithm>
 

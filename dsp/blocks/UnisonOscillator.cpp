@@ -1,4 +1,4 @@
-#include "dsp/UnisonOscillator.h"
+#include "dsp/blocks/UnisonOscillator.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/Random.h"
+#include "dsp/blocks/Random.h"
 
 namespace nimbra::dsp
 {

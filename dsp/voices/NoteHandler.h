@@ -10,14 +10,14 @@
 //    `handleMidi (bytes, size, voices, settings, smoothers[9], smoothers[10])`
 //    with the current settings snapshot; smoother 9 (bend, semitones) and smoother 10
 //    (mod wheel) get new targets there;
-//  - in applySnapshot, sets smoother 9's target to `bendNormalised * settings.bendRange`;
+//  - in applySnapshot, sets smoother 9's target to `bendNormalised * settings.bendRangeSemitones`;
 //  - on engine reset calls `reset()` (keeps noteCounter and bendNormalised).
 // Audio thread only; allocation-free and noexcept.
 
 #include "dsp/EngineConstants.h"
 #include "dsp/EngineSettings.h"
-#include "dsp/Smoother.h"
-#include "dsp/Voice.h"
+#include "dsp/blocks/Smoother.h"
+#include "dsp/voices/Voice.h"
 
 #include <array>
 #include <cstdint>

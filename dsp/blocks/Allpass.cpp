@@ -1,9 +1,9 @@
-#include "dsp/CpuDispatch.h" // first: its build options cover everything below
+#include "dsp/simd/CpuDispatch.h" // first: its build options cover everything below
 
-#include "dsp/Allpass.h"
+#include "dsp/blocks/Allpass.h"
 
-#include "dsp/CircularCopy.h"
-#include "dsp/FlushTiny.h"
+#include "dsp/blocks/CircularCopy.h"
+#include "dsp/blocks/FlushTiny.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "dsp/CpuDispatch.h" // first: its build options cover everything below
+#include "dsp/simd/CpuDispatch.h" // first: its build options cover everything below
 
-#include "dsp/StereoDelay.h"
+#include "dsp/effects/StereoDelay.h"
 
-#include "dsp/FlushTiny.h"
+#include "dsp/blocks/FlushTiny.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/EngineConstants.h"
-#include "dsp/Random.h"
+#include "dsp/blocks/Random.h"
 
 #include <array>
 #include <cmath>

@@ -20,15 +20,15 @@
 // A voice frees itself (active, gate and sustained false) at the end of the chunk in
 // which its amplitude envelope reaches Idle; from that sample on nothing of it moves.
 
-#include "dsp/ChunkControls.h"
+#include "dsp/voices/ChunkControls.h"
 #include "dsp/EngineSettings.h"
-#include "dsp/Envelope.h"
-#include "dsp/Filter.h"
-#include "dsp/Lfo.h"
-#include "dsp/Random.h"
-#include "dsp/SubOscillator.h"
-#include "dsp/UnisonOscillator.h"
-#include "dsp/VoiceFeed.h"
+#include "dsp/blocks/Envelope.h"
+#include "dsp/blocks/Filter.h"
+#include "dsp/blocks/Lfo.h"
+#include "dsp/blocks/Random.h"
+#include "dsp/blocks/SubOscillator.h"
+#include "dsp/blocks/UnisonOscillator.h"
+#include "dsp/voices/VoiceFeed.h"
 
 #include <cstdint>
 
@@ -60,8 +60,8 @@ struct ControlStep
                              int sample, F pitch, F lfo, F cutoffLevel, F noteOffset) noexcept
     {
         const auto at = [&controls, sample] (int index) noexcept { return controls[index][sample]; };
-        const F played = pitch + at (ChunkControls::BendSemitones) + (0.5f * at (ChunkControls::ModWheel) + s.lfoToPitch) * lfo;
-        const F cutoff = at (ChunkControls::CutoffNote) + noteOffset + s.filterEnvAmount * cutoffLevel + s.lfoToCutoff * lfo;
+        const F played = pitch + at (ChunkControls::BendSemitones) + (0.5f * at (ChunkControls::ModWheel) + s.lfoToPitchSemitones) * lfo;
+        const F cutoff = at (ChunkControls::CutoffNote) + noteOffset + s.filterEnvSemitones * cutoffLevel + s.lfoToCutoffSemitones * lfo;
         return { played + shape.transposition1, played + shape.transposition2, cutoff,
                  limitWidth (at (ChunkControls::Osc1Width) + s.lfoToWidth * lfo),
                  limitWidth (at (ChunkControls::Osc2Width) + s.lfoToWidth * lfo) };
@@ -168,7 +168,7 @@ struct Voice
     // The cutoff offset of this note: key tracking around note 60 and velocity, in semitones.
     float cutoffOffset (const EngineSettings& settings) const noexcept
     {
-        return settings.keyTrack * (static_cast<float> (note) - 60.0f) + settings.velocityToCutoff * velocity;
+        return settings.keyTrack * (static_cast<float> (note) - 60.0f) + settings.velocityToCutoffSemitones * velocity;
     }
 
     // Key up (or pedal up): both envelopes go to their release.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/DelayLine.h"
+#include "dsp/blocks/DelayLine.h"
 
 namespace nimbra::dsp
 {

@@ -2,10 +2,10 @@
 
 #include "dsp/EngineConstants.h"
 #include "dsp/EngineSettings.h"
-#include "dsp/Filter.h"
-#include "dsp/UnisonOscillator.h"
-#include "dsp/Voice.h"
-#include "dsp/VoiceFeed.h"
+#include "dsp/blocks/Filter.h"
+#include "dsp/blocks/UnisonOscillator.h"
+#include "dsp/voices/Voice.h"
+#include "dsp/voices/VoiceFeed.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "dsp/CpuDispatch.h" // first: its build options cover everything below
+#include "dsp/simd/CpuDispatch.h" // first: its build options cover everything below
 
-#include "dsp/HalfbandDecimator.h"
+#include "dsp/blocks/HalfbandDecimator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/NoteToHz.h"
+#include "dsp/blocks/NoteToHz.h"
 
 #include <algorithm>
 #include <cmath>

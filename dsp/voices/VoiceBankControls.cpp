@@ -1,9 +1,9 @@
-#include "dsp/CpuDispatch.h" // first: its build options cover everything below
+#include "dsp/simd/CpuDispatch.h" // first: its build options cover everything below
 
-#include "dsp/VoiceBank.h"
+#include "dsp/voices/VoiceBank.h"
 
-#include "dsp/LaneVector.h"
-#include "dsp/Noise.h"
+#include "dsp/simd/LaneVector.h"
+#include "dsp/blocks/Noise.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -160,7 +160,7 @@ template <bool someSilent>
     const LaneVector offset = lanes::load (noteOffset);
     lfo.phase = lanes::load (phase);
     lfo.held = lanes::load (held);
-    const float lfoStep = VoiceLfo::stepFor (s.lfoRate, voiceRate);
+    const float lfoStep = VoiceLfo::stepFor (s.lfoRateHz, voiceRate);
     const float* engineLfo = controls[ChunkControls::EngineLfo];
 
     const auto store = [&bank, base] (int step, const ControlStep<LaneVector>& c) noexcept

@@ -1,6 +1,6 @@
-#include "dsp/CpuDispatch.h" // first: its build options cover everything below
+#include "dsp/simd/CpuDispatch.h" // first: its build options cover everything below
 
-#include "dsp/Chorus.h"
+#include "dsp/effects/Chorus.h"
 
 #include <algorithm>
 

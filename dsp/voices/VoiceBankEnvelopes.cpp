@@ -1,8 +1,8 @@
-#include "dsp/CpuDispatch.h" // first: its build options cover everything below
+#include "dsp/simd/CpuDispatch.h" // first: its build options cover everything below
 
-#include "dsp/VoiceBank.h"
+#include "dsp/voices/VoiceBank.h"
 
-#include "dsp/LaneVector.h"
+#include "dsp/simd/LaneVector.h"
 
 #include <algorithm>
 #include <limits>

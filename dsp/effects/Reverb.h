@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/Allpass.h"
-#include "dsp/DelayLine.h"
+#include "dsp/blocks/Allpass.h"
+#include "dsp/blocks/DelayLine.h"
 #include "dsp/EngineConstants.h"
 
 #include <array>

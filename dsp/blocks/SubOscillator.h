@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/FastSine.h"
+#include "dsp/blocks/FastSine.h"
 
 #include <cmath>
 

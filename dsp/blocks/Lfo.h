@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/FastSine.h"
-#include "dsp/Random.h"
+#include "dsp/blocks/FastSine.h"
+#include "dsp/blocks/Random.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "dsp/CpuDispatch.h" // first: its build options cover everything below
+#include "dsp/simd/CpuDispatch.h" // first: its build options cover everything below
 
-#include "dsp/Voice.h"
+#include "dsp/voices/Voice.h"
 
-#include "dsp/Noise.h"
+#include "dsp/blocks/Noise.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@ namespace
 {
 float transposition (const OscSettings& osc) noexcept
 {
-    return 12.0f * static_cast<float> (osc.octave) + static_cast<float> (osc.semitone) + 0.01f * osc.fine;
+    return 12.0f * static_cast<float> (osc.octave) + static_cast<float> (osc.semitone) + 0.01f * osc.fineCents;
 }
 
 // Per-step glide factor: the one-pole covers all but e^-4 of the interval in the glide
@@ -232,11 +232,11 @@ struct FilterSink
 VoiceChunkShape VoiceChunkShape::make (const EngineSettings& s, float voiceRate) noexcept
 {
     VoiceChunkShape shape;
-    shape.osc1.configure (s.osc1.unison, s.osc1.detune, s.osc1.spread);
-    shape.osc2.configure (s.osc2.unison, s.osc2.detune, s.osc2.spread);
-    shape.amp.configure (s.ampAttack, s.ampDecay, s.ampSustain, s.ampRelease, voiceRate);
-    shape.filter.configure (s.filterAttack, s.filterDecay, s.filterSustain, s.filterRelease, voiceRate);
-    shape.glideStep = glideFactor (s.glide, voiceRate);
+    shape.osc1.configure (s.osc1.unison, s.osc1.detuneCents, s.osc1.spread);
+    shape.osc2.configure (s.osc2.unison, s.osc2.detuneCents, s.osc2.spread);
+    shape.amp.configure (s.ampAttackSeconds, s.ampDecaySeconds, s.ampSustain, s.ampReleaseSeconds, voiceRate);
+    shape.filter.configure (s.filterAttackSeconds, s.filterDecaySeconds, s.filterSustain, s.filterReleaseSeconds, voiceRate);
+    shape.glideStep = glideFactor (s.glideSeconds, voiceRate);
     shape.transposition1 = transposition (s.osc1);
     shape.transposition2 = transposition (s.osc2);
     return shape;
@@ -315,7 +315,7 @@ template <typename Sink>
         if (! carriedOn)
         {
             pitch = glidePitch (pitch, targetPitch, glideStep);
-            const float lfoValue = s.lfoRetrigger ? lfo.advanceControl (s.lfoWave, s.lfoRate, voiceRate, random)
+            const float lfoValue = s.lfoRetrigger ? lfo.advanceControl (s.lfoWave, s.lfoRateHz, voiceRate, random)
                                                   : engineLfo[first];
             c = ControlStep<float>::make (s, shape, controls, first, pitch, lfoValue, sink.cutoffLevel (step, first), noteOffset);
         }

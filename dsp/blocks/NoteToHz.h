@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/VectorMath.h"
+#include "dsp/simd/VectorMath.h"
 
 namespace nimbra::dsp
 {
