@@ -1,5 +1,5 @@
-// The preset object shared by the factory document and the user files.
-#include "presets/PresetLibrary.h"
+#include "presets/PresetJson.h"
+
 #include "presets/PresetName.h"
 #include "presets/StoredNumber.h"
 
@@ -13,7 +13,7 @@ bool isNumberOrBoolean (const juce::var& value)
 }
 } // namespace
 
-std::optional<Preset> PresetLibrary::parsePreset (const juce::var& json)
+std::optional<Preset> parsePreset (const juce::var& json)
 {
     if (! json.isObject())
         return std::nullopt;
@@ -43,9 +43,7 @@ std::optional<Preset> PresetLibrary::parsePreset (const juce::var& json)
     return preset;
 }
 
-// Members in the order readers and diffs expect: name, category, tags,
-// description, params (by ascending ID).
-juce::var PresetLibrary::toJson (const Preset& preset)
+juce::var presetToJson (const Preset& preset)
 {
     juce::Array<juce::var> tags;
     for (const auto& tag : preset.tags)
@@ -62,5 +60,16 @@ juce::var PresetLibrary::toJson (const Preset& preset)
     object->setProperty ("description", preset.description);
     object->setProperty ("params", juce::var (params.release()));
     return juce::var (object.release());
+}
+
+std::vector<Preset> parseFactoryDocument (const juce::String& documentText)
+{
+    std::vector<Preset> presets;
+    const auto document = juce::JSON::parse (documentText); // owns what `entries` points into
+    if (const auto* entries = document["presets"].getArray())
+        for (const auto& entry : *entries)
+            if (auto preset = parsePreset (entry))
+                presets.push_back (std::move (*preset));
+    return presets;
 }
 } // namespace nimbra::presets

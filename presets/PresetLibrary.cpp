@@ -1,26 +1,19 @@
 #include "presets/PresetLibrary.h"
 
 #include "NimbraData.h"
+#include "presets/PresetJson.h"
+#include "presets/PresetName.h"
 
 namespace nimbra::presets
 {
 PresetLibrary::PresetLibrary (juce::File userDataFolder)
-    : root (std::move (userDataFolder))
+    : root (std::move (userDataFolder)),
+      userFolder (root),
+      favouritesOnDisk (root)
 {
     loadFactory();
     loadFavourites();
     scanUserPresets();
-}
-
-std::vector<Preset> PresetLibrary::parseFactoryDocument (const juce::String& documentText)
-{
-    std::vector<Preset> presets;
-    const auto document = juce::JSON::parse (documentText); // owns what `entries` points into
-    if (const auto* entries = document["presets"].getArray())
-        for (const auto& entry : *entries)
-            if (auto preset = parsePreset (entry))
-                presets.push_back (std::move (*preset));
-    return presets;
 }
 
 void PresetLibrary::loadFactory()
@@ -46,5 +39,148 @@ std::vector<const Preset*> PresetLibrary::inLibraryOrder() const
         for (const auto& preset : *list)
             all.push_back (&preset);
     return all;
+}
+
+juce::String PresetLibrary::sanitiseName (const juce::String& name)
+{
+    return fileSafeName (name);
+}
+
+juce::File PresetLibrary::userPresetFolder() const
+{
+    return userFolder.folder();
+}
+
+juce::File PresetLibrary::favouritesFile() const
+{
+    return favouritesOnDisk.file();
+}
+
+juce::File PresetLibrary::userPresetFile (const juce::String& name) const
+{
+    return userFolder.fileFor (name);
+}
+
+void PresetLibrary::scanUserPresets()
+{
+    auto scan = userFolder.scan();
+    userPresets = std::move (scan.presets);
+    unreadableUserFiles = std::move (scan.unreadable);
+}
+
+bool PresetLibrary::saveUserPreset (Preset preset)
+{
+    const auto typed = preset.name;
+    preset.name = sanitiseName (preset.name);
+    preset.isUser = true;
+
+    if (userPresetFile (preset.name) == juce::File())
+    {
+        tell ("A preset named \"" + readableName (typed) + "\" cannot be saved: a name needs more than spaces and dots.");
+        return false;
+    }
+
+    if (const auto written = userFolder.write (preset); written.failed())
+    {
+        tell ("The preset \"" + preset.name + "\" was not saved: " + written.getErrorMessage() + ".");
+        return false;
+    }
+
+    scanUserPresets();
+    return true;
+}
+
+bool PresetLibrary::renameUserPreset (juce::String oldName, const juce::String& newNameText)
+{
+    const auto oldKey = userPresetKey (oldName);
+    const auto newName = sanitiseName (newNameText);
+    const auto* found = find (oldKey);
+    if (found == nullptr || newName.isEmpty())
+        return false;
+
+    auto renamed = *found;
+    renamed.name = newName;
+    const bool wasFavourite = isFavourite (oldKey);
+
+    if (! saveUserPreset (renamed))
+        return false;
+
+    if (newName == oldName)
+        return true;
+
+    // A stored name that is no plain file name has no file of its own to remove.
+    const auto oldFile = userPresetFile (oldName);
+    if (oldFile != juce::File() && ! isSameFile (oldFile, userPresetFile (newName)))
+        oldFile.deleteFile();
+
+    changeFavourites ({ oldKey }, wasFavourite ? juce::StringArray { userPresetKey (newName) } : juce::StringArray {});
+
+    scanUserPresets();
+    return true;
+}
+
+bool PresetLibrary::deleteUserPreset (juce::String name)
+{
+    const auto key = userPresetKey (name);
+    const auto file = userPresetFile (name);
+    if (find (key) == nullptr || file == juce::File() || ! file.deleteFile())
+        return false;
+
+    if (isFavourite (key))
+        changeFavourites ({ key }, {});
+
+    scanUserPresets();
+    return true;
+}
+
+void PresetLibrary::loadFavourites()
+{
+    favourites = favouritesOnDisk.read().value_or (FavouritesFile::Keys {});
+    takeNoticesOf (favouritesOnDisk);
+}
+
+bool PresetLibrary::saveFavourites()
+{
+    const bool written = favouritesOnDisk.write (favourites);
+    takeNoticesOf (favouritesOnDisk);
+    return written;
+}
+
+bool PresetLibrary::changeFavourites (const juce::StringArray& removed, const juce::StringArray& added)
+{
+    auto updated = favouritesOnDisk.change (removed, added);
+    takeNoticesOf (favouritesOnDisk);
+    if (! updated.has_value())
+        return false;
+    favourites = std::move (*updated);
+    return true;
+}
+
+bool PresetLibrary::setFavourite (const juce::String& key, bool favourite)
+{
+    return favourite ? changeFavourites ({}, { key }) : changeFavourites ({ key }, {});
+}
+
+bool PresetLibrary::isFavourite (const juce::String& key) const
+{
+    return favourites.count (key) > 0;
+}
+
+void PresetLibrary::tell (const juce::String& notice)
+{
+    notices.addIfNotAlreadyThere (notice);
+}
+
+void PresetLibrary::takeNoticesOf (FavouritesFile& file)
+{
+    for (const auto& notice : file.takeNotices())
+        tell (notice);
+}
+
+juce::String PresetLibrary::takeNotice()
+{
+    const auto text = notices.joinIntoString ("\n");
+    notices.clear();
+    return text;
 }
 } // namespace nimbra::presets

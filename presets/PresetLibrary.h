@@ -1,6 +1,8 @@
 #pragma once
 
+#include "presets/FavouritesFile.h"
 #include "presets/Preset.h"
+#include "presets/UserPresetFolder.h"
 
 #include <juce_core/juce_core.h>
 
@@ -21,11 +23,6 @@ public:
     // creates nothing on disk.
     explicit PresetLibrary (juce::File userDataFolder);
 
-    // One preset object of a factory document or user file; isUser is left false.
-    static std::optional<Preset> parsePreset (const juce::var& json);
-    static juce::var toJson (const Preset& preset);
-    static std::vector<Preset> parseFactoryDocument (const juce::String& documentText);
-
     void loadFactory();
 
     // First match in factory order, then user order; null when none.
@@ -45,11 +42,8 @@ public:
     // file directly inside the user preset folder (separators, empty, only dots).
     juce::File userPresetFile (const juce::String& name) const;
 
-    // Files that are not regular, larger than this, not UTF-8/UTF-16 text or JSON
-    // beyond the reader's limits (UntrustedJson.h) are skipped. No preset we write
-    // comes near these sizes; they bound what a hostile folder can cost.
-    static constexpr std::size_t maxUserPresetFileBytes = 64 * 1024;
-    static constexpr std::size_t maxFavouritesFileBytes = 1024 * 1024;
+    static constexpr std::size_t maxUserPresetFileBytes = UserPresetFolder::maxFileBytes;
+    static constexpr std::size_t maxFavouritesFileBytes = FavouritesFile::maxFileBytes;
 
     void scanUserPresets();
 
@@ -91,19 +85,15 @@ public:
     juce::StringArray unreadableUserFiles;
 
 private:
-    // Commits the set only once its file has been written.
-    bool writeFavourites (const std::set<juce::String>& keys);
-
-    // The keys in the file now (none when there is no file); nothing when the file
-    // is damaged and could not be moved aside, so it must not be written over.
-    std::optional<std::set<juce::String>> readFavouritesFile();
-    bool keepDamagedFavourites (const juce::String& why);
-
-    // Applies the change to the keys on disk, not to this instance's older copy.
+    // Applies the change to the keys on disk, not to this instance's older copy;
+    // the set follows only once the file was written.
     bool changeFavourites (const juce::StringArray& removed, const juce::StringArray& added);
 
     void tell (const juce::String& notice);
+    void takeNoticesOf (FavouritesFile& file);
 
+    UserPresetFolder userFolder;
+    FavouritesFile favouritesOnDisk;
     juce::StringArray notices;
 };
 

@@ -3,6 +3,7 @@
 // applying it must leave every parameter in range and the sound finite.
 
 #include "tests/fuzz/FuzzProcessor.h"
+#include "presets/PresetJson.h"
 #include "presets/PresetName.h"
 #include "presets/UntrustedJson.h"
 #include "presets/Utf8Text.h"
@@ -11,6 +12,8 @@ namespace
 {
 using nimbra::presets::Preset;
 using nimbra::presets::PresetLibrary;
+using nimbra::presets::parsePreset;
+using nimbra::presets::presetToJson;
 
 bool samePreset (const Preset& a, const Preset& b)
 {
@@ -26,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
     const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (size));
     const auto json = nimbra::presets::parseUntrustedJson (text);
-    const auto preset = PresetLibrary::parsePreset (json.value);
+    const auto preset = parsePreset (json.value);
     if (! preset.has_value())
         return 0;
 
@@ -43,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         if (! std::isfinite (value))
             nimbra::fuzz::fail ("accepted a non-finite value for", id);
 
-    const auto written = juce::JSON::toString (PresetLibrary::toJson (*preset));
-    const auto reread = PresetLibrary::parsePreset (nimbra::presets::parseUntrustedJson (written).value);
+    const auto written = juce::JSON::toString (presetToJson (*preset));
+    const auto reread = parsePreset (nimbra::presets::parseUntrustedJson (written).value);
     if (! reread.has_value() || ! samePreset (*preset, *reread))
         nimbra::fuzz::fail ("preset does not survive a write and read:", written);
 

@@ -9,6 +9,7 @@
 //    it, so there it only lands on some value within the range.
 // A finite but absurd magnitude is clamped to the range everywhere.
 
+#include "presets/PresetJson.h"
 #include "tests/plugin/ProcessorRig.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ namespace
 {
 using nimbra::NimbraFlurrProcessor;
 using nimbra::presets::Preset;
-using nimbra::presets::PresetLibrary;
+using nimbra::presets::parsePreset;
 
 constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
@@ -64,7 +65,7 @@ Route presetFileText (juce::String number)
         juce::String params;
         for (auto* parameter : parametersOf (p))
             params << (params.isEmpty() ? "" : ", ") << "\"" << parameter->paramID << "\": " << number;
-        const auto preset = PresetLibrary::parsePreset (juce::JSON::parse ("{\"name\": \"Hostile\", \"category\": \"Pad\", "
+        const auto preset = parsePreset (juce::JSON::parse ("{\"name\": \"Hostile\", \"category\": \"Pad\", "
                                                                          "\"params\": {" + params + "}}"));
         ASSERT_TRUE (preset.has_value());
         p.applyPreset (*preset);

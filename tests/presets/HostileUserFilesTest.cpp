@@ -6,6 +6,7 @@
 // nothing crashes or blocks.
 
 #include "plugin/NimbraFlurrProcessor.h"
+#include "presets/PresetJson.h"
 #include "presets/PresetLibrary.h"
 #include "presets/UntrustedJson.h"
 #include "support/ScratchFolder.h"
@@ -21,6 +22,8 @@
 namespace
 {
 using nimbra::presets::PresetLibrary;
+using nimbra::presets::parsePreset;
+using nimbra::presets::presetToJson;
 
 juce::String repeated (const char* text, int times)
 {
@@ -264,13 +267,13 @@ TEST (UntrustedJson, APresetWithTheMostParamsAllowedWritesBackReadably)
     const auto text = paramsObject (nimbra::presets::maxJsonObjectMembers);
     const auto read = nimbra::presets::parseUntrustedJson (text);
     ASSERT_TRUE (read.ok()) << read.error;
-    const auto preset = PresetLibrary::parsePreset (read.value);
+    const auto preset = parsePreset (read.value);
     ASSERT_TRUE (preset.has_value());
 
-    const auto written = juce::JSON::toString (PresetLibrary::toJson (*preset));
+    const auto written = juce::JSON::toString (presetToJson (*preset));
     const auto reread = nimbra::presets::parseUntrustedJson (written);
     ASSERT_TRUE (reread.ok()) << reread.error;
-    const auto back = PresetLibrary::parsePreset (reread.value);
+    const auto back = parsePreset (reread.value);
     ASSERT_TRUE (back.has_value());
     EXPECT_EQ (back->params.size(), static_cast<size_t> (nimbra::presets::maxJsonObjectMembers));
 }

@@ -1,3 +1,4 @@
+#include "presets/PresetJson.h"
 #include "presets/PresetLibrary.h"
 #include "support/ScratchFolder.h"
 
@@ -8,10 +9,13 @@ namespace
 using nimbra::presets::Category;
 using nimbra::presets::Preset;
 using nimbra::presets::PresetLibrary;
+using nimbra::presets::parsePreset;
+using nimbra::presets::presetToJson;
+using nimbra::presets::parseFactoryDocument;
 
 std::optional<Preset> parse (const juce::String& json)
 {
-    return PresetLibrary::parsePreset (juce::JSON::parse (json));
+    return parsePreset (juce::JSON::parse (json));
 }
 
 struct ReadingCase
@@ -90,7 +94,7 @@ TEST (PresetJson, WritesMembersInFileOrderAndReadsBack)
     preset.description = "d";
     preset.params = { { "res", 0.45f }, { "cutoff", 2600.0f }, { "aenv_a", 4.0f } };
 
-    const auto text = juce::JSON::toString (PresetLibrary::toJson (preset));
+    const auto text = juce::JSON::toString (presetToJson (preset));
     const auto order = { "\"name\"", "\"category\"", "\"tags\"", "\"description\"", "\"params\"",
                          "\"aenv_a\"", "\"cutoff\"", "\"res\"" };
     int last = -1;
@@ -102,7 +106,7 @@ TEST (PresetJson, WritesMembersInFileOrderAndReadsBack)
     }
     EXPECT_TRUE (text.contains ("\"Synth Piano\"")) << text;
 
-    const auto back = PresetLibrary::parsePreset (juce::JSON::parse (text));
+    const auto back = parsePreset (juce::JSON::parse (text));
     ASSERT_TRUE (back.has_value());
     EXPECT_EQ (back->name, preset.name);
     EXPECT_EQ (back->category, preset.category);
@@ -113,7 +117,7 @@ TEST (PresetJson, WritesMembersInFileOrderAndReadsBack)
 
 TEST (FactoryDocument, SkipsInvalidEntriesAndKeepsDocumentOrder)
 {
-    const auto presets = PresetLibrary::parseFactoryDocument (R"({"presets":[
+    const auto presets = parseFactoryDocument (R"({"presets":[
         {"name":"Zeta","category":"Bass"}, {"name":"","category":"Pad"}, 17,
         {"name":"Alpha","category":"Pad"}, {"name":"Zeta","category":"Lead"}]})");
     ASSERT_EQ (presets.size(), 3u);
@@ -121,8 +125,8 @@ TEST (FactoryDocument, SkipsInvalidEntriesAndKeepsDocumentOrder)
     EXPECT_EQ (presets[1].name, "Alpha");
     EXPECT_EQ (presets[2].category, Category::lead); // duplicates are kept
 
-    EXPECT_TRUE (PresetLibrary::parseFactoryDocument ("{\"presets\": {}}").empty());
-    EXPECT_TRUE (PresetLibrary::parseFactoryDocument ("not json").empty());
+    EXPECT_TRUE (parseFactoryDocument ("{\"presets\": {}}").empty());
+    EXPECT_TRUE (parseFactoryDocument ("not json").empty());
 }
 
 TEST (FactoryDocument, EmbeddedLibraryHoldsTheHomeAndFirstPresets)
