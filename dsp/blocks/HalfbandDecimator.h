@@ -40,6 +40,7 @@ struct HalfbandDecimator
         return output;
     }
 
-    void clear() noexcept;
+    // Clears the history.
+    void reset() noexcept;
 };
 } // namespace nimbra::dsp

@@ -17,13 +17,15 @@ struct Reverb
 {
     static constexpr int numLines = 8;
 
+    // reset() clears lines, damp and diffusers; configure() sets gain, length, dampCoef
+    // and split.
     std::vector<DelayLine> lines;          // sized for size 2 at creation
     std::array<float, numLines> damp {};   // low-pass state of each line output
     std::array<float, numLines> gain {};   // decay gain per pass
     std::array<float, numLines> length {}; // current delay in samples
-    float dampCoef = 0.0f;
+    float dampCoef = 0.0f;                 // line output low-pass
     std::array<Allpass, 4> diffusers;      // left first, left second, right first, right second
-    float sampleRate;
+    float sampleRate;                      // fixed at creation
 
     // Derived by configure: each length split for the line's Hermite read, and the
     // settings it was made for (NaN at first, so the first call always computes).
@@ -43,7 +45,7 @@ struct Reverb
     void process (float& left, float& right, float mix) noexcept { process (&left, &right, &mix, 1); }
 
     // Clears line and diffuser samples and damping states; indices stay.
-    void clear() noexcept;
+    void reset() noexcept;
 
     // Longest span worked at once; a whole number of vector blocks of eight lines.
     static constexpr int maxSpan = DelayLine::maxSpan;
