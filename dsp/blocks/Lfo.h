@@ -38,7 +38,7 @@ struct EngineLfo
 {
     static constexpr uint32_t initialSeed = 0xC0FFEE;
 
-    // Settings, taken once per chunk.
+    // Settings, from configure (the engine calls it once per block).
     int32_t wave = 0;       // LfoWave index
     float increment = 0.0f; // cycles per sample at the voice rate
 

@@ -17,7 +17,7 @@ struct Chorus
     float sampleRate;
     float msToSamples;
 
-    // Settings, taken once per chunk.
+    // Settings, from configure (the engine calls it once per block).
     float increment = 0.0f;  // LFO cycles per sample, below one half
     float depth = 0.0f;      // 0..1 of the widest sweep
 

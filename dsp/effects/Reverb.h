@@ -34,8 +34,9 @@ struct Reverb
 
     explicit Reverb (float sampleRateHz);
 
-    // Once per render chunk: size 0.3..2 scales the line lengths, decay is the
-    // reverberation time in seconds, damping 0..1 moves the corner 18 kHz -> 1.5 kHz.
+    // At control rate, between process calls: size 0.3..2 scales the line lengths,
+    // decay is the reverberation time in seconds, damping 0..1 moves the corner
+    // 18 kHz -> 1.5 kHz.
     void configure (float size, float decaySeconds, float damping) noexcept;
 
     // n host samples in place, mix[i] for sample i. Runs at every mix; the dry signal

@@ -17,7 +17,7 @@ struct StereoDelay
     // Fixed at creation.
     float toneCoef;          // one-pole low-pass at 5 kHz
 
-    // Settings, taken once per chunk.
+    // Settings, from configure (the engine calls it once per block).
     float feedback = 0.0f;   // 0..0.95
 
     explicit StereoDelay (float sampleRateHz);
