@@ -2,6 +2,7 @@
 
 #include "dsp/SynthEngine.h"
 
+#include "dsp/EngineTargets.h"
 #include "dsp/blocks/SoftLimit.h"
 
 #include <algorithm>
@@ -20,15 +21,9 @@ constexpr float reverbSizeSmoothingSeconds = 0.2f;
 
 constexpr uint32_t resetSeedMask = 0x51ED270Bu;
 
-float decibelsToGain (float decibels) noexcept
-{
-    return std::pow (10.0f, decibels * 0.05f);
-}
-
-// The engine LFO over n samples at fs_os: its steps first (stepping as a sample-and-hold
-// moves phase and held level exactly as any wave does, without shaping), then the shape
+// The engine LFO over n samples at the voice rate: its steps first, then the shape
 // over the recorded phases with the wave chosen once, so that loop vectorises.
-NIMBRA_HOT_CLONES void fillLfo (EngineLfo& lfo, int32_t wave, float rateHz, float voiceRate, float* values, int n) noexcept
+NIMBRA_HOT_CLONES void fillLfo (EngineLfo& lfo, float* values, int n) noexcept
 {
     float phase[maxChunkVoiceSamples], held[maxChunkVoiceSamples];
     EngineLfo stepping = lfo;
@@ -36,9 +31,10 @@ NIMBRA_HOT_CLONES void fillLfo (EngineLfo& lfo, int32_t wave, float rateHz, floa
     {
         phase[j] = stepping.phase;
         held[j] = stepping.held;
-        stepping.advance (static_cast<int32_t> (LfoWave::SampleHold), rateHz, voiceRate);
+        stepping.step();
     }
     lfo = stepping;
+    const int32_t wave = lfo.wave;
 
     const auto shapeAll = [&] (auto shape) noexcept
     {
@@ -62,7 +58,7 @@ std::unique_ptr<SynthEngine> SynthEngine::create (double sampleRateHz)
         return nullptr;
     try
     {
-        return std::make_unique<SynthEngine> (static_cast<float> (sampleRateHz));
+        return std::unique_ptr<SynthEngine> (new SynthEngine (static_cast<float> (sampleRateHz)));
     }
     catch (const std::bad_alloc&)
     {
@@ -83,41 +79,46 @@ SynthEngine::SynthEngine (float sampleRateHz)
 
     for (int k = 0; k < smoothedCount; ++k)
     {
-        const bool voiceRateValue = k <= ModWheel;
-        float seconds = voiceRateValue ? voiceSmoothingSeconds : mixSmoothingSeconds;
+        const bool atVoiceRate = k <= ModWheel;
+        float seconds = atVoiceRate ? voiceSmoothingSeconds : mixSmoothingSeconds;
         if (k == DelayTimeSamples)
             seconds = delayTimeSmoothingSeconds;
         else if (k == ReverbSize)
             seconds = reverbSizeSmoothingSeconds;
-        smoothers[static_cast<std::size_t> (k)].coefficient
-            = Smoother::coefficientFor (seconds, voiceRateValue ? voiceRate : sampleRate);
+        smoothers[static_cast<std::size_t> (k)].configure (seconds, atVoiceRate ? voiceRate : sampleRate);
     }
 
     // Start from the built-in defaults; a preparation's snapshot then moves only targets.
-    setTargets (settings);
+    configure (settings);
     for (auto& smoother : smoothers)
-        smoother.snapToTarget();
+        smoother.reset();
 }
 
-void SynthEngine::setTargets (const EngineSettings& s) noexcept
+void SynthEngine::configure (const EngineSettings& s) noexcept
 {
+    const EngineTargets t = engineTargets (s, sampleRate, notes.bendNormalised);
     const auto target = [this] (Smoothed index, float value) noexcept { smoothers[static_cast<std::size_t> (index)].target = value; };
-    target (CutoffNote, 12.0f * std::log2 (std::max (1.0f, s.cutoffHz) / 440.0f) + 69.0f);
-    target (Resonance, std::clamp (s.resonance, 0.0f, 1.0f));
-    target (DriveGain, decibelsToGain (s.driveDb));
-    target (Osc1Level, s.osc1.level);
-    target (Osc2Level, s.osc2.level);
-    target (SubLevel, s.sub);
-    target (NoiseLevel, s.noise);
-    target (Osc1Width, std::clamp (s.osc1.pulseWidth, 0.05f, 0.95f));
-    target (Osc2Width, std::clamp (s.osc2.pulseWidth, 0.05f, 0.95f));
-    target (BendSemitones, notes.bendNormalised * s.bendRangeSemitones);
-    target (MasterGain, decibelsToGain (s.masterDb));
-    target (ChorusMix, s.chorusMix);
-    target (DelayMix, s.delayMix);
-    target (DelayTimeSamples, s.delayMs * 0.001f * sampleRate);
-    target (ReverbMix, s.reverbMix);
-    target (ReverbSize, s.reverbSize);
+    target (CutoffNote, t.cutoffNote);
+    target (Resonance, t.resonance);
+    target (DriveGain, t.driveGain);
+    target (Osc1Level, t.osc1Level);
+    target (Osc2Level, t.osc2Level);
+    target (SubLevel, t.subLevel);
+    target (NoiseLevel, t.noiseLevel);
+    target (Osc1Width, t.osc1Width);
+    target (Osc2Width, t.osc2Width);
+    target (BendSemitones, t.bendSemitones);
+    target (MasterGain, t.masterGain);
+    target (ChorusMix, t.chorusMix);
+    target (DelayMix, t.delayMix);
+    target (DelayTimeSamples, t.delaySamples);
+    target (ReverbMix, t.reverbMix);
+    target (ReverbSize, t.reverbSize);
+
+    // The reverb takes its smoothed size on a grid of its own (runReverb).
+    lfo.configure (s.lfoWave, s.lfoRateHz, voiceRate);
+    chorus.configure (s.chorusRateHz, s.chorusDepth);
+    delay.configure (s.delayFeedback);
 }
 
 void SynthEngine::applySnapshot (const EngineSettings& snapshot) noexcept
@@ -125,7 +126,7 @@ void SynthEngine::applySnapshot (const EngineSettings& snapshot) noexcept
     if (! (snapshot == settings))
         shapeValid = false;
     settings = snapshot;
-    setTargets (settings);
+    configure (settings);
 }
 
 void SynthEngine::reset() noexcept
@@ -139,15 +140,15 @@ void SynthEngine::reset() noexcept
     }
     notes.reset();
 
-    decimatorLeft.clear();
-    decimatorRight.clear();
-    dcBlocker.clear();
-    chorus.clear();
-    delay.clear();
-    reverb.clear();
+    decimatorLeft.reset();
+    decimatorRight.reset();
+    dcBlocker.reset();
+    chorus.reset();
+    delay.reset();
+    reverb.reset();
 
     for (auto& smoother : smoothers)
-        smoother.snapToTarget();
+        smoother.reset();
 }
 
 void SynthEngine::processBlock (const EngineSettings& snapshot, float* left, float* right, int numSamples,
@@ -178,7 +179,7 @@ void SynthEngine::renderChunk (float* left, float* right, int n) noexcept
 
     for (int k = 0; k < ChunkControls::smoothedCount; ++k)
         smoothers[static_cast<std::size_t> (k)].fill (controls.values[k], voiceSamples);
-    fillLfo (lfo, settings.lfoWave, settings.lfoRateHz, voiceRate, controls.values[ChunkControls::EngineLfo], voiceSamples);
+    fillLfo (lfo, controls.values[ChunkControls::EngineLfo], voiceSamples);
 
     std::fill_n (mixLeft.begin(), voiceSamples, 0.0f);
     std::fill_n (mixRight.begin(), voiceSamples, 0.0f);
@@ -255,8 +256,8 @@ NIMBRA_HOT_CLONES void SynthEngine::renderEffects (float* left, float* right, in
     smoothers[ReverbMix].fill (reverbMix, n);
     smoothers[ReverbSize].fill (size, n);
 
-    chorus.process (left, right, chorusMix, n, settings.chorusRateHz, settings.chorusDepth);
-    delay.process (left, right, delayTime, delayMix, n, settings.delayFeedback);
+    chorus.process (left, right, chorusMix, n);
+    delay.process (left, right, delayTime, delayMix, n);
     runReverb (left, right, reverbMix, size, sizeBefore, n);
 
     for (int i = 0; i < n; ++i)

@@ -23,12 +23,15 @@
 
 namespace nimbra::dsp
 {
-// The whole synthesizer for one host sample rate: sixteen voices at twice the rate,
+// The whole synthesizer for one host sample rate: sixteen voices at the voice rate,
 // note handling, smoothed parameters, a 2:1 decimator and the effect chain.
 // Built off the audio thread by create(); everything after that (processBlock, reset,
-// applySnapshot) runs on the audio thread without allocating, locking or throwing.
-struct SynthEngine
+// applySnapshot, handleMidi) runs on the audio thread without allocating, locking or
+// throwing. The time spans named here (block, chunk, control step) are those of
+// EngineConstants.h.
+class SynthEngine
 {
+public:
     // The seventeen smoothed values, in engine order. 0..10 step at the voice rate and
     // feed the chunk's control arrays; 11..16 step at the host rate in the effect loop.
     enum Smoothed : int
@@ -59,7 +62,6 @@ struct SynthEngine
     // Null for a rate the engine cannot run at (not finite, or outside the limits above).
     static std::unique_ptr<SynthEngine> create (double sampleRateHz);
 
-    explicit SynthEngine (float sampleRateHz);
     SynthEngine (const SynthEngine&) = delete; // megabytes of delay memory; never copied by accident
     SynthEngine& operator= (const SynthEngine&) = delete;
 
@@ -72,7 +74,7 @@ struct SynthEngine
 
     // One host block. nextEvent (MidiEvent&) -> bool yields the block's events in
     // buffer order and false when there are none left; each is handled at its exact
-    // sample, between chunks of at most maxChunkHostSamples.
+    // sample, between chunks.
     template <typename NextEvent>
         requires std::is_invocable_r_v<bool, NextEvent&, MidiEvent&>
     void processBlock (const EngineSettings& snapshot, float* left, float* right, int numSamples,
@@ -98,14 +100,39 @@ struct SynthEngine
     void processBlock (const EngineSettings& snapshot, float* left, float* right, int numSamples,
                        std::span<const MidiEvent> events) noexcept;
 
-    // Renders n host samples (1..maxChunkHostSamples) in place into the outputs.
+    // Renders one chunk of n host samples (1..maxChunkHostSamples) in place into the outputs.
     void renderChunk (float* left, float* right, int n) noexcept;
 
     void handleMidi (const MidiEvent& event) noexcept;
 
+    // Read-only view of the insides, for tests and tools that check them.
+    struct Probe
+    {
+        float sampleRate;
+        float voiceRate;
+        const EngineSettings& settings;               // the latest snapshot
+        const std::array<Voice, maxVoices>& voices;
+        const NoteHandler& notes;
+        const std::array<Smoother, smoothedCount>& smoothers;
+        const EngineLfo& lfo;
+        const ChunkControls& controls;                // the last chunk's per-sample controls
+    };
+
+    Probe probe() const noexcept
+    {
+        return { sampleRate, voiceRate, settings, voices, notes, smoothers, lfo, controls };
+    }
+
+    // Test hook. Off: each voice renders alone through Voice::render, as a lone voice
+    // always does. Same output, slower for chords; tests hold the batched path against it.
+    void setVoiceBatchingForTests (bool on) noexcept { batchVoices = on; }
+
+private:
+    explicit SynthEngine (float sampleRateHz);
+
     // Rates.
-    float sampleRate;
-    float voiceRate;
+    float sampleRate; // host rate, Hz
+    float voiceRate;  // oversampling * sampleRate, Hz
 
     // Latest snapshot.
     EngineSettings settings;
@@ -114,8 +141,6 @@ struct SynthEngine
     std::array<Voice, maxVoices> voices;
     NoteHandler notes;
     VoiceBank voiceBank;
-    // Off: each voice renders alone through Voice::render, as a lone voice always does.
-    // Same output, slower for chords; tests hold the batched path against it.
     bool batchVoices = true;
 
     // Smoothing and the per-chunk control arrays.
@@ -139,7 +164,6 @@ struct SynthEngine
     uint32_t clock = 0;
     static constexpr int reverbSizePeriod = maxChunkHostSamples; // host samples between the reverb's size updates
 
-private:
     void renderSpan (float* left, float* right, int from, int to) noexcept
     {
         for (int start = from; start < to; start += maxChunkHostSamples)
@@ -149,7 +173,8 @@ private:
         }
     }
 
-    void setTargets (const EngineSettings& snapshot) noexcept;
+    // Smoother targets and the settings of the blocks that hold them for a whole block.
+    void configure (const EngineSettings& snapshot) noexcept;
     void renderVoices (int voiceSamples) noexcept;
 
     // The voices' shape for the current settings, worked out again only after a

@@ -53,7 +53,7 @@ NIMBRA_HOT_CLONES void Allpass::processRun (float* x, int n) noexcept
     index = writeCircular (buffer, index, w, count);
 }
 
-void Allpass::clear() noexcept
+void Allpass::reset() noexcept
 {
     std::fill (buffer.begin(), buffer.end(), 0.0f);
 }

@@ -25,7 +25,7 @@ struct Allpass
     void process (float* x, int n) noexcept;
 
     // Clears the samples; the index stays.
-    void clear() noexcept;
+    void reset() noexcept;
 
 private:
     static constexpr int maxRun = 32;

@@ -64,7 +64,7 @@ struct DcBlocker
         y2 = vanished ? ChannelPair {} : v2;
     }
 
-    void clear() noexcept
+    void reset() noexcept
     {
         x1 = x2 = y1 = y2 = ChannelPair {};
     }

@@ -95,7 +95,7 @@ inline F ladderStep (F& s1, F& s2, F& s3, F& s4, const LadderCoefficients<C>& f,
 }
 
 // Prewarped integrator gain for a cutoff given as a MIDI note, at the voice rate, for a
-// float or a GCC vector of lanes. Limited to 10 Hz below (also for NaN) and 0.45 fs_os
+// float or a GCC vector of lanes. Limited to 10 Hz below (also for NaN) and 0.45 voiceRate
 // above, where tan is still well-behaved.
 template <typename F>
 [[gnu::always_inline]] inline F prewarp (F cutoffNote, float voiceRate) noexcept

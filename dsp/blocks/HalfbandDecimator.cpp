@@ -105,7 +105,7 @@ NIMBRA_HOT_CLONES void HalfbandDecimator::process (const float* input, float* ou
     std::copy_n (evenLine.begin() + n, evenHistory, evenLine.begin());
 }
 
-void HalfbandDecimator::clear() noexcept
+void HalfbandDecimator::reset() noexcept
 {
     oddLine.fill (0.0f);
     evenLine.fill (0.0f);

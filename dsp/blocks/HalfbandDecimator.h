@@ -18,8 +18,8 @@ struct HalfbandDecimator
     static constexpr int oddHistory = centre;        // older odd-place samples a window spans
     static constexpr int evenHistory = centre / 2;   // even-place samples between the newest and the centre
 
-    std::array<float, numTaps> coefficients {};
-    // History, oldest first, with room behind it for one chunk of new samples.
+    std::array<float, numTaps> coefficients {}; // fixed at creation
+    // State: history, oldest first, with room behind it for one chunk of new samples.
     std::array<float, oddHistory + maxChunkHostSamples> oddLine {};
     std::array<float, evenHistory + maxChunkHostSamples> evenLine {};
 
@@ -40,6 +40,7 @@ struct HalfbandDecimator
         return output;
     }
 
-    void clear() noexcept;
+    // Clears the history.
+    void reset() noexcept;
 };
 } // namespace nimbra::dsp

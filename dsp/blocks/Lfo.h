@@ -33,27 +33,44 @@ inline F lfoShape (int32_t wave, F p, F held) noexcept
 }
 
 // The free-running LFO shared by every voice while key retrigger is off. Lives as long
-// as the engine; reset does not restart it.
+// as the engine; an engine reset does not restart it, so it has no reset of its own.
 struct EngineLfo
 {
     static constexpr uint32_t initialSeed = 0xC0FFEE;
 
+    // Settings, from configure (the engine calls it once per block).
+    int32_t wave = 0;       // LfoWave index
+    float increment = 0.0f; // cycles per sample at the voice rate
+
+    // State.
     float phase = 0.0f; // cycles
     float held = 0.0f;  // sample-and-hold level
     XorShift32 rng = XorShift32::seeded (initialSeed);
 
-    // One sample at fs_os. Returns this sample's value; a new held level is first
-    // heard on the next sample.
-    float advance (int32_t wave, float rateHz, float voiceRate) noexcept
+    void configure (int32_t waveIndex, float rateHz, float voiceRate) noexcept
+    {
+        wave = waveIndex;
+        increment = rateHz / voiceRate;
+    }
+
+    // One sample at the voice rate. Returns this sample's value; a new held level is
+    // first heard on the next sample.
+    float process() noexcept
     {
         const float value = lfoShape (wave, phase, held);
-        phase += rateHz / voiceRate;
+        step();
+        return value;
+    }
+
+    // One sample on without shaping: phase and held level move as in process().
+    void step() noexcept
+    {
+        phase += increment;
         if (phase >= 1.0f)
         {
             phase -= 1.0f;
             held = rng.nextBipolar();
         }
-        return value;
     }
 };
 

@@ -5,12 +5,15 @@
 namespace nimbra::dsp
 {
 // One-pole smoother for values that would click or zipper if they jumped.
-// Stepped once per sample at the rate its coefficient was made for.
+// Stepped once per sample at the rate it was configured for.
 struct Smoother
 {
-    float current = 0.0f;
-    float target = 0.0f;
-    float coefficient = 1.0f;
+    float current = 0.0f;     // state: the value of the last step
+    float target = 0.0f;      // setting: where it glides to
+    float coefficient = 1.0f; // share of the distance covered per step
+
+    // The time constant, once for the engine's life.
+    void configure (float tauSeconds, float rateHz) noexcept { coefficient = coefficientFor (tauSeconds, rateHz); }
 
     // Time constant tau in seconds at rateHz. Below one sample the pole would be
     // meaningless, so it falls back to the one-sample value 1 - e^-1.
@@ -46,6 +49,7 @@ struct Smoother
         }
     }
 
-    void snapToTarget() noexcept { current = target; }
+    // Ends any glide: the value jumps to its target.
+    void reset() noexcept { current = target; }
 };
 } // namespace nimbra::dsp

@@ -12,7 +12,7 @@ struct SubOscillator
 {
     float phase = 0.0f; // cycles, 0 <= phase < 1
 
-    // increment = f1 * 0.5 / fs_os, cycles per sample.
+    // increment = f1 * 0.5 / voiceRate, cycles per sample.
     float render (float level, float increment) noexcept
     {
         const float out = fastSine (phase) * level;

@@ -18,11 +18,19 @@ constexpr int maxSpan = DelayLine::maxSpan;
 Chorus::Chorus (float sampleRateHz)
     : left (static_cast<int32_t> (0.05f * sampleRateHz)),
       right (static_cast<int32_t> (0.05f * sampleRateHz)),
-      sampleRate (sampleRateHz)
+      sampleRate (sampleRateHz),
+      msToSamples (0.001f * sampleRateHz)
 {
 }
 
-void Chorus::process (float* leftSamples, float* rightSamples, const float* mix, int n, float rateHz, float depth) noexcept
+void Chorus::configure (float rateHz, float depthFraction) noexcept
+{
+    // Held below half a cycle per sample, so one subtraction keeps the phase in 0..1.
+    increment = std::clamp (rateHz / sampleRate, 0.0f, 0.5f);
+    depth = depthFraction;
+}
+
+void Chorus::process (float* leftSamples, float* rightSamples, const float* mix, int n) noexcept
 {
     n = std::clamp (n, 0, maxSpan);
     int start = 0;
@@ -36,16 +44,13 @@ void Chorus::process (float* leftSamples, float* rightSamples, const float* mix,
         int end = start + 1;
         while (end < n && mix[end] > offBelow)
             ++end;
-        processRun (leftSamples + start, rightSamples + start, mix + start, end - start, rateHz, depth);
+        processRun (leftSamples + start, rightSamples + start, mix + start, end - start);
         start = end;
     }
 }
 
-NIMBRA_HOT_CLONES void Chorus::processRun (float* leftSamples, float* rightSamples, const float* mix, int n, float rateHz,
-                                           float depth) noexcept
+NIMBRA_HOT_CLONES void Chorus::processRun (float* leftSamples, float* rightSamples, const float* mix, int n) noexcept
 {
-    // Held below half a cycle per sample, so one subtraction keeps the phase in 0..1.
-    const float increment = std::clamp (rateHz / sampleRate, 0.0f, 0.5f);
     // Between wraps the phase only adds; the rare wrap leaves the inner loop, so the
     // chain from sample to sample is one addition, not an addition and a select.
     float phases[maxSpan];
@@ -61,7 +66,6 @@ NIMBRA_HOT_CLONES void Chorus::processRun (float* leftSamples, float* rightSampl
             phase -= 1.0f;
     }
 
-    const float msToSamples = 0.001f * sampleRate;
     float delayLeft[maxSpan], delayRight[maxSpan];
     for (int j = 0; j < n; ++j)
     {
@@ -103,7 +107,7 @@ NIMBRA_HOT_CLONES void Chorus::processRun (float* leftSamples, float* rightSampl
     }
 }
 
-void Chorus::clear() noexcept
+void Chorus::reset() noexcept
 {
     left.clear();
     right.clear();

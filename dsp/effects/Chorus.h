@@ -8,25 +8,35 @@ namespace nimbra::dsp
 // LFO in opposite directions.
 struct Chorus
 {
+    // State.
     DelayLine left;
     DelayLine right;
     float phase = 0.0f;      // LFO phase in cycles
+
+    // Fixed at creation.
     float sampleRate;
+    float msToSamples;
+
+    // Settings, from configure (the engine calls it once per block).
+    float increment = 0.0f;  // LFO cycles per sample, below one half
+    float depth = 0.0f;      // 0..1 of the widest sweep
 
     explicit Chorus (float sampleRateHz);
+
+    void configure (float rateHz, float depthFraction) noexcept;
 
     // n host samples (at most DelayLine::maxSpan) in place, mix[i] for sample i.
     // Where the mix is at most 0.0001 the chorus is bypassed bit-exactly and neither
     // its lines nor its phase move.
-    void process (float* leftSamples, float* rightSamples, const float* mix, int n, float rateHz, float depth) noexcept;
+    void process (float* leftSamples, float* rightSamples, const float* mix, int n) noexcept;
 
-    void process (float& leftSample, float& rightSample, float mix, float rateHz, float depth) noexcept
+    void process (float& leftSample, float& rightSample, float mix) noexcept
     {
-        process (&leftSample, &rightSample, &mix, 1, rateHz, depth);
+        process (&leftSample, &rightSample, &mix, 1);
     }
 
     // Clears the samples; write indices and phase stay.
-    void clear() noexcept;
+    void reset() noexcept;
 
     // sin (2 pi phase) for a phase in cycles, 0..1, within 2e-7 of the exact value:
     // the Taylor polynomial on the quarter cycle (the first term left out is below
@@ -45,6 +55,6 @@ struct Chorus
 
 private:
     // A run of samples that all have the chorus on.
-    void processRun (float* leftSamples, float* rightSamples, const float* mix, int n, float rateHz, float depth) noexcept;
+    void processRun (float* leftSamples, float* rightSamples, const float* mix, int n) noexcept;
 };
 } // namespace nimbra::dsp

@@ -197,12 +197,12 @@ NIMBRA_HOT_CLONES void Reverb::processSpan (float* left, float* right, const flo
     }
 }
 
-void Reverb::clear() noexcept
+void Reverb::reset() noexcept
 {
     for (auto& line : lines)
         line.clear();
     for (auto& diffuser : diffusers)
-        diffuser.clear();
+        diffuser.reset();
     damp.fill (0.0f);
 }
 } // namespace nimbra::dsp

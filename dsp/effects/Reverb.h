@@ -17,13 +17,15 @@ struct Reverb
 {
     static constexpr int numLines = 8;
 
+    // reset() clears lines, damp and diffusers; configure() sets gain, length, dampCoef
+    // and split.
     std::vector<DelayLine> lines;          // sized for size 2 at creation
     std::array<float, numLines> damp {};   // low-pass state of each line output
     std::array<float, numLines> gain {};   // decay gain per pass
     std::array<float, numLines> length {}; // current delay in samples
-    float dampCoef = 0.0f;
+    float dampCoef = 0.0f;                 // line output low-pass
     std::array<Allpass, 4> diffusers;      // left first, left second, right first, right second
-    float sampleRate;
+    float sampleRate;                      // fixed at creation
 
     // Derived by configure: each length split for the line's Hermite read, and the
     // settings it was made for (NaN at first, so the first call always computes).
@@ -32,8 +34,9 @@ struct Reverb
 
     explicit Reverb (float sampleRateHz);
 
-    // Once per render chunk: size 0.3..2 scales the line lengths, decay is the
-    // reverberation time in seconds, damping 0..1 moves the corner 18 kHz -> 1.5 kHz.
+    // At control rate, between process calls: size 0.3..2 scales the line lengths,
+    // decay is the reverberation time in seconds, damping 0..1 moves the corner
+    // 18 kHz -> 1.5 kHz.
     void configure (float size, float decaySeconds, float damping) noexcept;
 
     // n host samples in place, mix[i] for sample i. Runs at every mix; the dry signal
@@ -43,7 +46,7 @@ struct Reverb
     void process (float& left, float& right, float mix) noexcept { process (&left, &right, &mix, 1); }
 
     // Clears line and diffuser samples and damping states; indices stay.
-    void clear() noexcept;
+    void reset() noexcept;
 
     // Longest span worked at once; a whole number of vector blocks of eight lines.
     static constexpr int maxSpan = DelayLine::maxSpan;

@@ -21,8 +21,12 @@ StereoDelay::StereoDelay (float sampleRateHz)
 {
 }
 
-void StereoDelay::process (float* leftSamples, float* rightSamples, const float* delaySamples, const float* mix, int n,
-                           float feedback) noexcept
+void StereoDelay::configure (float feedbackFraction) noexcept
+{
+    feedback = std::clamp (feedbackFraction, 0.0f, 0.95f);
+}
+
+void StereoDelay::process (float* leftSamples, float* rightSamples, const float* delaySamples, const float* mix, int n) noexcept
 {
     // Reads come before the pushes, so a span may be as long as the shortest delay
     // less one: the whole chunk from 10 ms up at every supported rate.
@@ -35,14 +39,13 @@ void StereoDelay::process (float* leftSamples, float* rightSamples, const float*
     const int span = std::max (1, left.longestSpan (shortest, 0));
     for (int start = 0; start < n; start += span)
         processSpan (leftSamples + start, rightSamples + start, delaySamples + start, mix + start,
-                     std::min (span, n - start), feedback, steady);
+                     std::min (span, n - start), steady);
 }
 
 NIMBRA_HOT_CLONES void StereoDelay::processSpan (float* leftSamples, float* rightSamples, const float* delaySamples,
-                                                 const float* mix, int n, float feedback, bool steady) noexcept
+                                                 const float* mix, int n, bool steady) noexcept
 {
-    // Below 1 so the loop can never grow, whatever the host sends.
-    const float fb = std::clamp (feedback, 0.0f, 0.95f);
+    const float fb = feedback;
 
     float echoLeft[maxSpan], echoRight[maxSpan];
     if (steady)
@@ -77,7 +80,7 @@ NIMBRA_HOT_CLONES void StereoDelay::processSpan (float* leftSamples, float* righ
     }
 }
 
-void StereoDelay::clear() noexcept
+void StereoDelay::reset() noexcept
 {
     left.clear();
     right.clear();

@@ -66,7 +66,7 @@ Partition randomBlocks()
 Render render (const Script& script, Partition nextLength, bool batchVoices = true)
 {
     auto engine = SynthEngine::create (rate);
-    engine->batchVoices = batchVoices;
+    engine->setVoiceBatchingForTests (batchVoices);
     // As a preparation does: the smoothed values glide from the defaults, the reverb
     // size and the delay time among them.
     engine->applySnapshot (script.start);
@@ -93,7 +93,7 @@ Render render (const Script& script, Partition nextLength, bool batchVoices = tr
         engine->processBlock (settings, out.left.data() + position, out.right.data() + position, end - position, events);
         position = end;
     }
-    out.voices = engine->voices;
+    out.voices = engine->probe().voices;
     return out;
 }
 
@@ -246,7 +246,7 @@ TEST_P (BlockPartition, EveryPartitionSoundsLikeTheReference)
 INSTANTIATE_TEST_SUITE_P (Engine, BlockPartition, ::testing::ValuesIn (patches),
                           [] (const ::testing::TestParamInfo<Patch>& row) { return std::string (row.param.name); });
 
-// The voice's LFO and glide step at its control rate, every fourth sample at fs_os,
+// The voice's LFO and glide step at its control rate, every fourth sample at the voice rate,
 // however short the host's blocks are.
 TEST (BlockPartition, VoiceLfoRateAndGlideTimeHoldForEveryPartition)
 {

@@ -5,26 +5,29 @@
 
 #include "dsp/voices/ChunkControls.h"
 #include "dsp/EngineSettings.h"
+#include "dsp/EngineTargets.h"
 
 #include <algorithm>
-#include <cmath>
+#include <iterator>
 
 namespace nimbra::dsp::testing
 {
 inline ChunkControls steadyControls (const EngineSettings& s, float bendSemitones = 0.0f, float modWheel = 0.0f,
                                      float engineLfo = 0.0f)
 {
+    // The voice-rate targets do not depend on the host rate.
+    const EngineTargets t = engineTargets (s, 48000.0f);
     ChunkControls c;
     auto fill = [&c] (int index, float value) { std::fill (std::begin (c.values[index]), std::end (c.values[index]), value); };
-    fill (ChunkControls::CutoffNote, 12.0f * std::log2 (std::max (1.0f, s.cutoffHz) / 440.0f) + 69.0f);
-    fill (ChunkControls::Resonance, std::clamp (s.resonance, 0.0f, 1.0f));
-    fill (ChunkControls::DriveGain, std::pow (10.0f, s.driveDb * 0.05f));
-    fill (ChunkControls::Osc1Level, s.osc1.level);
-    fill (ChunkControls::Osc2Level, s.osc2.level);
-    fill (ChunkControls::SubLevel, s.sub);
-    fill (ChunkControls::NoiseLevel, s.noise);
-    fill (ChunkControls::Osc1Width, s.osc1.pulseWidth);
-    fill (ChunkControls::Osc2Width, s.osc2.pulseWidth);
+    fill (ChunkControls::CutoffNote, t.cutoffNote);
+    fill (ChunkControls::Resonance, t.resonance);
+    fill (ChunkControls::DriveGain, t.driveGain);
+    fill (ChunkControls::Osc1Level, t.osc1Level);
+    fill (ChunkControls::Osc2Level, t.osc2Level);
+    fill (ChunkControls::SubLevel, t.subLevel);
+    fill (ChunkControls::NoiseLevel, t.noiseLevel);
+    fill (ChunkControls::Osc1Width, t.osc1Width);
+    fill (ChunkControls::Osc2Width, t.osc2Width);
     fill (ChunkControls::BendSemitones, bendSemitones);
     fill (ChunkControls::ModWheel, modWheel);
     fill (ChunkControls::EngineLfo, engineLfo);

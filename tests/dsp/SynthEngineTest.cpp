@@ -80,7 +80,7 @@ TEST (SynthEngine, CreateRefusesUnusableRates)
     {
         const auto engine = SynthEngine::create (good);
         ASSERT_NE (engine, nullptr) << good;
-        EXPECT_EQ (engine->voiceRate, 2.0f * static_cast<float> (good));
+        EXPECT_EQ (engine->probe().voiceRate, 2.0f * static_cast<float> (good));
     }
 }
 
@@ -184,61 +184,56 @@ TEST (SynthEngine, LoudChordAtPlusTwelveDecibelsStaysWithinOne)
     EXPECT_GT (out.peak(), 0.95f); // the clipper really was at work
 }
 
-TEST (SynthEngine, ApplySnapshotConvertsTargetsToEngineUnits)
+// Each setting (or controller) reaches its own smoother, which glides to the converted
+// target with the time constant of its table row.
+TEST (SynthEngine, EachSmoothedValueGlidesToItsTargetWithItsTimeConstant)
 {
-    auto engine = SynthEngine::create (rate);
-    EngineSettings s;
-    s.cutoffHz = 20.0f;
-    s.osc1.pulseWidth = 0.0f;
-    s.osc2.pulseWidth = 1.0f;
-    s.driveDb = 20.0f;
-    s.masterDb = -6.0f;
-    s.delayMs = 2000.0f;
-    s.bendRangeSemitones = 7.0f;
-    engine->notes.bendNormalised = -0.5f;
-    engine->applySnapshot (s);
-
-    const auto target = [&engine] (SynthEngine::Smoothed k) { return engine->smoothers[static_cast<std::size_t> (k)].target; };
-    EXPECT_NEAR (target (SynthEngine::CutoffNote), 15.49f, 0.01f);
-    EXPECT_FLOAT_EQ (target (SynthEngine::Osc1Width), 0.05f);
-    EXPECT_FLOAT_EQ (target (SynthEngine::Osc2Width), 0.95f);
-    EXPECT_NEAR (target (SynthEngine::DriveGain), 10.0f, 1e-4f);
-    EXPECT_NEAR (target (SynthEngine::MasterGain), 0.501187f, 1e-5f);
-    EXPECT_FLOAT_EQ (target (SynthEngine::DelayTimeSamples), 2.0f * rate);
-    EXPECT_FLOAT_EQ (target (SynthEngine::BendSemitones), -3.5f);
-
-    s.cutoffHz = 20000.0f;
-    engine->applySnapshot (s);
-    EXPECT_NEAR (target (SynthEngine::CutoffNote), 135.08f, 0.01f);
-}
-
-TEST (SynthEngine, EachSmoothedValueCoversSixtyThreePercentInItsTimeConstant)
-{
+    const auto pitchBendUp = [] (SynthEngine& engine) { engine.handleMidi ({ 0, std::array<uint8_t, 3> { 0xE0, 0x7F, 0x7F }.data(), 3 }); };
+    const auto modWheelUp = [] (SynthEngine& engine) { engine.handleMidi ({ 0, std::array<uint8_t, 3> { 0xB0, 1, 127 }.data(), 3 }); };
     struct Case
     {
         SynthEngine::Smoothed index;
         float seconds;
+        void (*change) (EngineSettings&);
+        float target;                          // in engine units
+        void (*controller) (SynthEngine&) = nullptr;
     };
     const Case cases[] = {
-        { SynthEngine::CutoffNote, 0.008f }, { SynthEngine::Resonance, 0.008f },  { SynthEngine::DriveGain, 0.008f },
-        { SynthEngine::Osc1Level, 0.008f },  { SynthEngine::Osc2Level, 0.008f },  { SynthEngine::SubLevel, 0.008f },
-        { SynthEngine::NoiseLevel, 0.008f }, { SynthEngine::Osc1Width, 0.008f },  { SynthEngine::Osc2Width, 0.008f },
-        { SynthEngine::BendSemitones, 0.008f }, { SynthEngine::ModWheel, 0.008f }, { SynthEngine::MasterGain, 0.015f },
-        { SynthEngine::ChorusMix, 0.015f },  { SynthEngine::DelayMix, 0.015f },   { SynthEngine::DelayTimeSamples, 0.12f },
-        { SynthEngine::ReverbMix, 0.015f },  { SynthEngine::ReverbSize, 0.2f },
+        { SynthEngine::CutoffNote, 0.008f, [] (EngineSettings& s) { s.cutoffHz = 880.0f; }, 81.0f },
+        { SynthEngine::Resonance, 0.008f, [] (EngineSettings& s) { s.resonance = 1.0f; }, 1.0f },
+        { SynthEngine::DriveGain, 0.008f, [] (EngineSettings& s) { s.driveDb = 20.0f; }, 10.0f },
+        { SynthEngine::Osc1Level, 0.008f, [] (EngineSettings& s) { s.osc1.level = 0.0f; }, 0.0f },
+        { SynthEngine::Osc2Level, 0.008f, [] (EngineSettings& s) { s.osc2.level = 1.0f; }, 1.0f },
+        { SynthEngine::SubLevel, 0.008f, [] (EngineSettings& s) { s.sub = 1.0f; }, 1.0f },
+        { SynthEngine::NoiseLevel, 0.008f, [] (EngineSettings& s) { s.noise = 1.0f; }, 1.0f },
+        { SynthEngine::Osc1Width, 0.008f, [] (EngineSettings& s) { s.osc1.pulseWidth = 0.95f; }, 0.95f },
+        { SynthEngine::Osc2Width, 0.008f, [] (EngineSettings& s) { s.osc2.pulseWidth = 0.05f; }, 0.05f },
+        { SynthEngine::BendSemitones, 0.008f, [] (EngineSettings&) {}, 2.0f, pitchBendUp },
+        { SynthEngine::ModWheel, 0.008f, [] (EngineSettings&) {}, 1.0f, modWheelUp },
+        { SynthEngine::MasterGain, 0.015f, [] (EngineSettings& s) { s.masterDb = -20.0f; }, 0.1f },
+        { SynthEngine::ChorusMix, 0.015f, [] (EngineSettings& s) { s.chorusMix = 1.0f; }, 1.0f },
+        { SynthEngine::DelayMix, 0.015f, [] (EngineSettings& s) { s.delayMix = 1.0f; }, 1.0f },
+        { SynthEngine::DelayTimeSamples, 0.12f, [] (EngineSettings& s) { s.delayMs = 1000.0f; }, rate },
+        { SynthEngine::ReverbMix, 0.015f, [] (EngineSettings& s) { s.reverbMix = 1.0f; }, 1.0f },
+        { SynthEngine::ReverbSize, 0.2f, [] (EngineSettings& s) { s.reverbSize = 2.0f; }, 2.0f },
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (::testing::Message() << "smoothed value " << c.index);
         auto engine = SynthEngine::create (rate);
-        auto& smoother = engine->smoothers[static_cast<std::size_t> (c.index)];
+        const Smoother& smoother = engine->probe().smoothers[static_cast<std::size_t> (c.index)];
         const float start = smoother.current;
-        const float jump = std::max (1.0f, start); // well above the float resolution of the value
-        smoother.target = start + jump;
-        const auto hostSamples = static_cast<int> (std::lround (c.seconds * rate));
-        float l = 0.0f, r = 0.0f;
-        for (int i = 0; i < hostSamples; ++i)
-            engine->renderChunk (&l, &r, 1);
-        EXPECT_NEAR ((smoother.current - start) / jump, 1.0f - std::exp (-1.0f), 0.005f) << "smoothed value " << c.index;
+        EngineSettings settings;
+        c.change (settings);
+        if (c.controller != nullptr)
+            c.controller (*engine);
+        Audio out;
+        renderBlock (*engine, settings, 0, {}, out);
+        EXPECT_NEAR (smoother.target, c.target, 1e-5f * std::max (1.0f, c.target));
+        EXPECT_EQ (smoother.current, start) << "nothing rendered yet";
+
+        renderBlock (*engine, settings, static_cast<int> (std::lround (c.seconds * rate)), {}, out);
+        EXPECT_NEAR ((smoother.current - start) / (smoother.target - start), 1.0f - std::exp (-1.0f), 0.005f);
     }
 }
 
@@ -251,19 +246,19 @@ TEST (SynthEngine, ChunkLfoArrayFollowsTheEngineLfoForEveryWave)
         settings.lfoWave = static_cast<int32_t> (wave);
         settings.lfoRateHz = 700.0f; // several cycles per chunk, so the wraps and held levels show
         engine->applySnapshot (settings);
-        EngineLfo expected = engine->lfo;
+        EngineLfo expected = engine->probe().lfo;
+        expected.configure (settings.lfoWave, settings.lfoRateHz, 2.0f * rate);
         std::vector<float> l (32), r (32);
         for (int chunk = 0; chunk < 6; ++chunk)
         {
             const int n = chunk % 2 == 0 ? 32 : 5;
             engine->renderChunk (l.data(), r.data(), n);
             for (int j = 0; j < 2 * n; ++j)
-                ASSERT_EQ (engine->controls[ChunkControls::EngineLfo][j],
-                           expected.advance (settings.lfoWave, settings.lfoRateHz, engine->voiceRate))
+                ASSERT_EQ (engine->probe().controls[ChunkControls::EngineLfo][j], expected.process())
                     << "wave " << settings.lfoWave << ", chunk " << chunk << ", sample " << j;
         }
-        EXPECT_EQ (engine->lfo.phase, expected.phase);
-        EXPECT_EQ (engine->lfo.held, expected.held);
+        EXPECT_EQ (engine->probe().lfo.phase, expected.phase);
+        EXPECT_EQ (engine->probe().lfo.held, expected.held);
     }
 }
 
@@ -274,7 +269,7 @@ TEST (SynthEngine, DelayTimeSlidesFromItsDefaultAfterPreparation)
     settings.delayMs = 2000.0f;
     Audio out;
     renderBlock (*engine, settings, 0, {}, out);
-    auto& delayTime = engine->smoothers[SynthEngine::DelayTimeSamples];
+    const auto& delayTime = engine->probe().smoothers[SynthEngine::DelayTimeSamples];
     EXPECT_FLOAT_EQ (delayTime.current, 0.375f * rate);
     EXPECT_FLOAT_EQ (delayTime.target, 2.0f * rate);
 
@@ -299,11 +294,12 @@ TEST (SynthEngine, ResetSilencesEverythingAndSnapsSmoothedValues)
         renderBlock (*engine, loud, 480, {}, out);
     ASSERT_GT (out.peak(), 0.01f);
 
+    const auto probe = engine->probe();
     std::array<uint64_t, maxVoices> orders {};
     for (std::size_t k = 0; k < orders.size(); ++k)
-        orders[k] = engine->voices[k].startOrder;
-    const float lfoPhase = engine->lfo.phase;
-    const auto counter = engine->notes.noteCounter;
+        orders[k] = probe.voices[k].startOrder;
+    const float lfoPhase = probe.lfo.phase;
+    const auto counter = probe.notes.noteCounter;
 
     EngineSettings changed = loud;
     changed.masterDb = -6.0f;
@@ -311,15 +307,15 @@ TEST (SynthEngine, ResetSilencesEverythingAndSnapsSmoothedValues)
     engine->applySnapshot (changed);
     engine->reset();
 
-    for (const auto& smoother : engine->smoothers)
+    for (const auto& smoother : probe.smoothers)
         EXPECT_EQ (smoother.current, smoother.target);
     for (std::size_t k = 0; k < orders.size(); ++k)
     {
-        EXPECT_FALSE (engine->voices[k].active);
-        EXPECT_EQ (engine->voices[k].rng.state, XorShift32::seeded (static_cast<uint32_t> (orders[k]) ^ 0x51ED270Bu).state) << "voice " << k;
+        EXPECT_FALSE (probe.voices[k].active);
+        EXPECT_EQ (probe.voices[k].rng.state, XorShift32::seeded (static_cast<uint32_t> (orders[k]) ^ 0x51ED270Bu).state) << "voice " << k;
     }
-    EXPECT_EQ (engine->lfo.phase, lfoPhase);
-    EXPECT_EQ (engine->notes.noteCounter, counter);
+    EXPECT_EQ (probe.lfo.phase, lfoPhase);
+    EXPECT_EQ (probe.notes.noteCounter, counter);
 
     Audio after;
     for (int block = 0; block < 100; ++block)
@@ -387,10 +383,10 @@ TEST (SynthEngine, EveryNewEngineStartsFromTheSameSeedsButResetDoesNot)
     };
 
     auto first = SynthEngine::create (rate);
-    EXPECT_EQ (first->lfo.phase, 0.0f);
-    EXPECT_EQ (first->lfo.rng.state, 0xC0FFEEu);
+    EXPECT_EQ (first->probe().lfo.phase, 0.0f);
+    EXPECT_EQ (first->probe().lfo.rng.state, 0xC0FFEEu);
     for (int k = 0; k < maxVoices; ++k)
-        EXPECT_EQ (first->voices[static_cast<std::size_t> (k)].rng.state, Voice::initialSeed (k));
+        EXPECT_EQ (first->probe().voices[static_cast<std::size_t> (k)].rng.state, Voice::initialSeed (k));
 
     const auto fresh = play (*first);
     auto second = SynthEngine::create (rate);

@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const std::array<MidiEvent, 1> off { MidiEvent { 0, allNotesOff.data(), 3 } };
     engine->processBlock (settings, left.data(), right.data(), 64, off);
     checkOutput (left, right, 64, maxBlocks);
-    for (const auto& voice : engine->voices)
+    for (const auto& voice : engine->probe().voices)
         if (voice.gate || voice.sustained)
             fail ("voice still held after all notes off", maxBlocks, 0, static_cast<float> (voice.note));
     return 0;

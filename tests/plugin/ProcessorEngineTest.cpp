@@ -61,7 +61,7 @@ TEST (ProcessorEngine, UnusableRatesLeaveNoEngineAndSilence)
     }
     p.prepareToPlay (44100.0, 512);
     ASSERT_NE (p.getEngine(), nullptr);
-    EXPECT_EQ (p.getEngine()->sampleRate, 44100.0f);
+    EXPECT_EQ (p.getEngine()->probe().sampleRate, 44100.0f);
 }
 
 TEST (ProcessorEngine, PreparationPrimesFromDefaultsAndRestartsTheEngine)
@@ -72,10 +72,10 @@ TEST (ProcessorEngine, PreparationPrimesFromDefaultsAndRestartsTheEngine)
     p.prepareToPlay (sampleRate, 512);
     const auto* engine = p.getEngine();
     ASSERT_NE (engine, nullptr);
-    const auto& delayTime = engine->smoothers[dsp::SynthEngine::DelayTimeSamples];
+    const auto& delayTime = engine->probe().smoothers[dsp::SynthEngine::DelayTimeSamples];
     EXPECT_FLOAT_EQ (delayTime.current, 0.375f * 48000.0f);  // the built-in default
     EXPECT_FLOAT_EQ (delayTime.target, 2.0f * 48000.0f);     // the parameter
-    EXPECT_FLOAT_EQ (engine->smoothers[dsp::SynthEngine::MasterGain].current, 1.0f);
+    EXPECT_FLOAT_EQ (engine->probe().smoothers[dsp::SynthEngine::MasterGain].current, 1.0f);
 
     juce::AudioBuffer<float> buffer (2, 512);
     auto midi = chordAt (0, { 48, 55, 60 });
@@ -85,22 +85,22 @@ TEST (ProcessorEngine, PreparationPrimesFromDefaultsAndRestartsTheEngine)
         midi.clear();
     }
     EXPECT_GT (delayTime.current, 0.375f * 48000.0f);
-    ASSERT_NE (engine->lfo.phase, 0.0f);
+    ASSERT_NE (engine->probe().lfo.phase, 0.0f);
 
     // A reset keeps the engine and its LFO but silences it and snaps the values.
     p.reset();
     EXPECT_EQ (p.getEngine(), engine);
     EXPECT_EQ (delayTime.current, delayTime.target);
-    EXPECT_NE (engine->lfo.phase, 0.0f);
+    EXPECT_NE (engine->probe().lfo.phase, 0.0f);
     p.processBlock (buffer, midi);
     EXPECT_EQ (peakOf (buffer, 0), 0.0f);
 
     // A new preparation starts over: fresh seeds, LFO at zero, values from the defaults.
     p.prepareToPlay (sampleRate, 512);
     engine = p.getEngine();
-    EXPECT_EQ (engine->lfo.phase, 0.0f);
-    EXPECT_EQ (engine->voices[3].rng.state, dsp::Voice::initialSeed (3));
-    EXPECT_FLOAT_EQ (engine->smoothers[dsp::SynthEngine::DelayTimeSamples].current, 0.375f * 48000.0f);
+    EXPECT_EQ (engine->probe().lfo.phase, 0.0f);
+    EXPECT_EQ (engine->probe().voices[3].rng.state, dsp::Voice::initialSeed (3));
+    EXPECT_FLOAT_EQ (engine->probe().smoothers[dsp::SynthEngine::DelayTimeSamples].current, 0.375f * 48000.0f);
 }
 } // namespace
 } // namespace nimbra

@@ -64,7 +64,7 @@ float worstSample (const juce::AudioBuffer<float>& buffer)
 int activeVoices (const NimbraFlurrProcessor& processor)
 {
     int active = 0;
-    for (const auto& voice : processor.getEngine()->voices)
+    for (const auto& voice : processor.getEngine()->probe().voices)
         active += voice.active ? 1 : 0;
     return active;
 }
@@ -101,7 +101,7 @@ TEST (ProcessorLoad, DenseAutomationAndRandomMidiStayFiniteAndBoundedAndFreeEver
     midi.addEvent (juce::MidiMessage::allNotesOff (16), 0);
     buffer.setSize (2, maxBlock, false, false, true);
     processor.processBlock (buffer, midi);
-    for (const auto& voice : processor.getEngine()->voices)
+    for (const auto& voice : processor.getEngine()->probe().voices)
         EXPECT_FALSE (voice.gate || voice.sustained) << "note " << static_cast<int> (voice.note) << " still held";
 
     const double releaseSeconds = processor.apvts.getRawParameterValue ("aenv_r")->load() * 0.001;

@@ -150,7 +150,7 @@ TEST (Reverb, LongestUndampedTailStaysBoundedAndClearSilencesIt)
     EXPECT_GT (peak, 0.01f);
     EXPECT_LT (peak, 20.0f);
 
-    reverb.clear();
+    reverb.reset();
     float l = 0.0f, r = 0.0f;
     for (int n = 0; n < 10000; ++n)
     {

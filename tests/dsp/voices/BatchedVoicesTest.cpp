@@ -42,7 +42,8 @@ struct Passage
 
 int activeVoices (const SynthEngine& engine)
 {
-    return static_cast<int> (std::count_if (engine.voices.begin(), engine.voices.end(), [] (const Voice& v) { return v.active; }));
+    const auto& voices = engine.probe().voices;
+    return static_cast<int> (std::count_if (voices.begin(), voices.end(), [] (const Voice& v) { return v.active; }));
 }
 
 // Overlapping notes with short envelopes (voices start, steal and end inside chunks),
@@ -72,7 +73,7 @@ Passage renderPassage (const Case& c, bool batched)
     s.ampReleaseSeconds = 0.04f;
 
     auto engine = SynthEngine::create (48000.0);
-    engine->batchVoices = batched;
+    engine->setVoiceBatchingForTests (batched);
     engine->applySnapshot (s);
     engine->reset();
 

@@ -22,10 +22,11 @@ struct Output
 Output leftImpulseResponse (StereoDelay& delay, int length, float delaySamples, float feedback)
 {
     Output out;
+    delay.configure (feedback);
     for (int n = 0; n < length; ++n)
     {
         float l = n == 0 ? 1.0f : 0.0f, r = 0.0f;
-        delay.process (l, r, delaySamples, 1.0f, feedback);
+        delay.process (l, r, delaySamples, 1.0f);
         out.left.push_back (l);
         out.right.push_back (r);
     }
@@ -109,6 +110,8 @@ TEST (StereoDelay, ChunksGiveTheSameSamplesAsOneSampleAtATime)
     {
         SCOPED_TRACE (c.name);
         StereoDelay byChunk (c.rate), bySample (c.rate);
+        byChunk.configure (0.8f);
+        bySample.configure (0.8f);
         std::array<float, 32> left {}, right {}, time {}, mix {};
         int t = 0;
         for (int chunk = 0; chunk < 2000; ++chunk)
@@ -125,8 +128,8 @@ TEST (StereoDelay, ChunksGiveTheSameSamplesAsOneSampleAtATime)
             }
             auto expectedLeft = left, expectedRight = right;
             for (std::size_t i = 0; i < static_cast<std::size_t> (n); ++i)
-                bySample.process (expectedLeft[i], expectedRight[i], time[i], mix[i], 0.8f);
-            byChunk.process (left.data(), right.data(), time.data(), mix.data(), n, 0.8f);
+                bySample.process (expectedLeft[i], expectedRight[i], time[i], mix[i]);
+            byChunk.process (left.data(), right.data(), time.data(), mix.data(), n);
             for (std::size_t i = 0; i < static_cast<std::size_t> (n); ++i)
             {
                 ASSERT_EQ (left[i], expectedLeft[i]) << "chunk " << chunk << ", sample " << i;
@@ -139,16 +142,17 @@ TEST (StereoDelay, ChunksGiveTheSameSamplesAsOneSampleAtATime)
 TEST (StereoDelay, MixZeroLeavesTheInputExactWhileTheLinesKeepFilling)
 {
     StereoDelay delay (sampleRate);
+    delay.configure (0.5f);
     for (int n = 0; n < 500; ++n)
     {
         const float x = std::sin (0.01f * static_cast<float> (n));
         float l = x, r = 0.5f * x;
-        delay.process (l, r, 100.0f, 0.0f, 0.5f);
+        delay.process (l, r, 100.0f, 0.0f);
         ASSERT_EQ (l, x) << "sample " << n;
         ASSERT_EQ (r, 0.5f * x) << "sample " << n;
     }
     float l = 0.0f, r = 0.0f;
-    delay.process (l, r, 100.0f, 1.0f, 0.5f);
+    delay.process (l, r, 100.0f, 1.0f);
     EXPECT_NE (l, 0.0f);
 }
 } // namespace

@@ -60,12 +60,12 @@ TEST (DcBlocker, RemovesAnOffsetAndStartsFromRestAfterClear)
     EXPECT_LT (std::abs (left.back()), 0.3f * 1e-3f);
     EXPECT_LT (std::abs (right.back()), 0.2f * 1e-3f);
 
-    blocker.clear();
+    blocker.reset();
     float l[4] {}, r[4] {};
     blocker.process (l, r, 4);
     for (int i = 0; i < 4; ++i)
     {
-        EXPECT_EQ (l[i], 0.0f) << "silence stays silent after a clear";
+        EXPECT_EQ (l[i], 0.0f) << "silence stays silent after a reset";
         EXPECT_EQ (r[i], 0.0f);
     }
 }

@@ -52,7 +52,7 @@ TEST (HalfbandDecimator, ConstantOnePassesAtUnityOnceTheHistoryIsFull)
         out = decimator.process (1.0f, 1.0f);
     EXPECT_NEAR (out, 1.0f, 1e-6f);
 
-    decimator.clear();
+    decimator.reset();
     EXPECT_EQ (decimator.process (0.0f, 0.0f), 0.0f);
 }
 

@@ -42,14 +42,14 @@ INSTANTIATE_TEST_SUITE_P (
 TEST (EngineLfo, NewHeldValueIsHeardFromTheSampleAfterTheWrap)
 {
     EngineLfo lfo;
+    lfo.configure (static_cast<int32_t> (LfoWave::SampleHold), 1.0f, 4.0f);
     XorShift32 expected = XorShift32::seeded (0xC0FFEE);
-    const int32_t wave = static_cast<int32_t> (LfoWave::SampleHold);
     // Rate 1/4 of the sample rate: the phase wraps on every fourth sample.
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ (lfo.advance (wave, 1.0f, 4.0f), 0.0f) << "sample " << i;
+        EXPECT_EQ (lfo.process(), 0.0f) << "sample " << i;
     const float first = expected.nextBipolar();
     EXPECT_EQ (lfo.held, first);
-    EXPECT_EQ (lfo.advance (wave, 1.0f, 4.0f), first);
+    EXPECT_EQ (lfo.process(), first);
     EXPECT_EQ (lfo.phase, 0.25f);
 }
 

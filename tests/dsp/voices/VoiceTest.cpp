@@ -1,5 +1,5 @@
 #include "dsp/voices/Voice.h"
-#include "SteadyControls.h"
+#include "tests/dsp/SteadyControls.h"
 
 #include <gtest/gtest.h>
 

@@ -22,10 +22,11 @@ struct Output
 Output impulseResponse (Chorus& chorus, int length, float mix, float rate, float depth)
 {
     Output out;
+    chorus.configure (rate, depth);
     for (int n = 0; n < length; ++n)
     {
         float l = n == 0 ? 1.0f : 0.0f, r = l;
-        chorus.process (l, r, mix, rate, depth);
+        chorus.process (l, r, mix);
         out.left.push_back (l);
         out.right.push_back (r);
     }
@@ -44,11 +45,12 @@ TEST (Chorus, MixOffPassesInputBitExactAndFreezesTheChorus)
 {
     Chorus chorus (sampleRate);
     chorus.phase = 0.3f;
+    chorus.configure (5.0f, 1.0f);
     const float inputs[] = { 0.1234567f, -0.987654f, 1.0e-30f, 3.0f };
     for (float x : inputs)
     {
         float l = x, r = -x;
-        chorus.process (l, r, 0.0001f, 5.0f, 1.0f);
+        chorus.process (l, r, 0.0001f);
         EXPECT_EQ (l, x);
         EXPECT_EQ (r, -x);
     }
@@ -79,12 +81,13 @@ TEST (Chorus, FullDepthAtTheSinePeakSplitsSeventeenAndSevenMilliseconds)
 TEST (Chorus, FullMixOfASettledConstantIsTwiceTheInputOverOnePointFive)
 {
     Chorus chorus (sampleRate);
+    chorus.configure (0.6f, 0.5f);
     float l = 0.0f, r = 0.0f;
     for (int n = 0; n < 1000; ++n)
     {
         l = 0.4f;
         r = -0.2f;
-        chorus.process (l, r, 1.0f, 0.6f, 0.5f);
+        chorus.process (l, r, 1.0f);
     }
     EXPECT_NEAR (l, (0.4f + 0.4f) / 1.5f, 1e-6f);
     EXPECT_NEAR (r, (-0.2f - 0.2f) / 1.5f, 1e-6f);
@@ -120,6 +123,8 @@ TEST (Chorus, ChunksGiveTheSameSamplesAsOneSampleAtATime)
     {
         SCOPED_TRACE (c.name);
         Chorus byChunk (c.rate), bySample (c.rate);
+        byChunk.configure (c.lfoHz, c.depth);
+        bySample.configure (c.lfoHz, c.depth);
         std::array<float, 32> left {}, right {}, mix {};
         int t = 0;
         for (int chunk = 0; chunk < 300; ++chunk) // several trips round the 50 ms lines
@@ -135,8 +140,8 @@ TEST (Chorus, ChunksGiveTheSameSamplesAsOneSampleAtATime)
             }
             auto expectedLeft = left, expectedRight = right;
             for (std::size_t i = 0; i < static_cast<std::size_t> (n); ++i)
-                bySample.process (expectedLeft[i], expectedRight[i], mix[i], c.lfoHz, c.depth);
-            byChunk.process (left.data(), right.data(), mix.data(), n, c.lfoHz, c.depth);
+                bySample.process (expectedLeft[i], expectedRight[i], mix[i]);
+            byChunk.process (left.data(), right.data(), mix.data(), n);
             for (std::size_t i = 0; i < static_cast<std::size_t> (n); ++i)
             {
                 ASSERT_EQ (left[i], expectedLeft[i]) << "chunk " << chunk << ", sample " << i;
@@ -150,9 +155,10 @@ TEST (Chorus, ChunksGiveTheSameSamplesAsOneSampleAtATime)
 TEST (Chorus, PhaseWrapsAtOneCycle)
 {
     Chorus chorus (sampleRate);
+    chorus.configure (1.0f, 0.5f);
     float l = 0.0f, r = 0.0f;
     for (int n = 0; n < 25000; ++n) // 2.5 cycles at 1 Hz
-        chorus.process (l, r, 0.5f, 1.0f, 0.5f);
+        chorus.process (l, r, 0.5f);
     EXPECT_NEAR (chorus.phase, 0.5f, 1e-3f);
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "dsp/blocks/Filter.h"
+#include "dsp/EngineTargets.h"
 #include "dsp/blocks/Random.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P (Filter, BandpassCentre, ::testing::Values (0.0f, 0.5f,
 TEST (Filter, StateVariableOutputsSumToSaturatedInput)
 {
     // 24 dB of drive: the saturated input is bounded by 1/sqrt(D), about 0.251.
-    const float drive = std::pow (10.0f, 24.0f * 0.05f);
+    const float drive = decibelsToGain (24.0f);
     const float g = prewarp (noteForHz (700.0f), voiceRate);
     const auto low = FilterFrame::make (static_cast<int32_t> (FilterType::Lowpass12), g, 0.7f, drive);
     const auto band = FilterFrame::make (static_cast<int32_t> (FilterType::Bandpass12), g, 0.7f, drive);
