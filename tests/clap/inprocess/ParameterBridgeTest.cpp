@@ -32,7 +32,7 @@ protected:
     }
 
     nimbra::NimbraFlurrProcessor processor;
-    ParameterBridge bridge { processor };
+    ParameterBridge bridge { processor, processor.parameterChanges };
     int changeSignals = 0;
 };
 } // namespace
@@ -89,8 +89,14 @@ TEST_F (ParameterBridgeTest, HostChangesAndStateLoadsAreNotEchoed)
     bridge.sendToHost (drained.get());
     changeSignals = 0;
 
-    bridge.applyQuietly ([&] { processor.setStateInformation (state.getData(), static_cast<int> (state.getSize())); });
+    processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     EXPECT_NEAR (parameter ("master").convertFrom0to1 (parameter ("master").getValue()), -6.0f, 1e-4f);
     EXPECT_FALSE (bridge.hasPendingOutput());
     EXPECT_EQ (changeSignals, 0);
+
+    // A preset is ours: every parameter reaches the host, each in its own gesture.
+    processor.currentPreset.applyPreset (*processor.library.find ("factory/Honey Lead"));
+    OutputEvents preset;
+    bridge.sendToHost (preset.get());
+    EXPECT_EQ (preset.received.size(), 3 * static_cast<size_t> (bridge.count()));
 }
