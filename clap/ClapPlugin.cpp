@@ -318,9 +318,9 @@ bool ClapPlugin::loadState (const clap_istream_t* stream)
         return false;
 
     // The processor vets the block itself (broken text, foreign roots) before any
-    // parser walks it; the glue only reports its verdict.
-    // Its parameters go in with the origin "state": the bridge reports none of
-    // them, the host reads them all back by one rescan.
+    // parser walks it; the glue only reports its verdict. The parameters go in
+    // with the origin "state", so the bridge reports none of them: the host reads
+    // them all back by one rescan.
     const bool accepted = processor->restoreState (state.getData(), static_cast<int> (state.getSize()));
     if (accepted)
         host.rescanValues();
