@@ -122,6 +122,8 @@ void NimbraFlurrProcessor::changeProgramName (int, const juce::String&) {}
 
 void NimbraFlurrProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const juce::ScopedLock lock (stateLock);
+
     // A fixed set of root attributes in a fixed order, whatever a restored block held.
     auto state = apvts.copyState();
     state.removeAllProperties (nullptr);
@@ -147,6 +149,7 @@ bool NimbraFlurrProcessor::restoreState (const void* data, int sizeInBytes)
     if (! tree.isValid())
         return false;
 
+    const juce::ScopedLock lock (stateLock);
     const int page = tree.getProperty ("focus", 2);
     if (page >= 0 && page <= 5)
         focus = page;

@@ -72,6 +72,10 @@ private:
     // Writes the parameters a restored state sets, with the origin "state".
     void writeStateParameters (const juce::ValueTree& state);
 
+    // Saving and restoring exclude each other, so a host that saves on one thread
+    // while it restores on another never gets half of each. Never the audio thread.
+    juce::CriticalSection stateLock;
+
     // Sends every parameter's current value to an LV2 host (a new instance, a
     // restored state); nothing in the other formats.
     void publishParameterValuesToLv2Host();
