@@ -79,7 +79,7 @@ bool ClapPlugin::init()
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
 
     processor = std::make_unique<NimbraFlurrProcessor>();
-    parameterBridge = std::make_unique<ParameterBridge> (*processor);
+    parameterBridge = std::make_unique<ParameterBridge> (*processor, processor->parameterChanges);
     parameterBridge->onOutgoingChange = [this] {
         if (stage.load() != Stage::processing)
             host.requestFlush();
@@ -318,9 +318,10 @@ bool ClapPlugin::loadState (const clap_istream_t* stream)
         return false;
 
     // The processor vets the block itself (broken text, foreign roots) before any
-    // parser walks it; the glue only reports its verdict.
-    bool accepted = false;
-    parameterBridge->applyQuietly ([&] { accepted = processor->restoreState (state.getData(), static_cast<int> (state.getSize())); });
+    // parser walks it; the glue only reports its verdict. The parameters go in
+    // with the origin "state", so the bridge reports none of them: the host reads
+    // them all back by one rescan.
+    const bool accepted = processor->restoreState (state.getData(), static_cast<int> (state.getSize()));
     if (accepted)
         host.rescanValues();
     return accepted;

@@ -49,7 +49,8 @@ double plain (const juce::RangedAudioParameter& parameter, float normalisedValue
 }
 } // namespace
 
-ParameterBridge::ParameterBridge (juce::AudioProcessor& processor)
+ParameterBridge::ParameterBridge (juce::AudioProcessor& processor, nimbra::ParameterChanges& parameterChanges)
+    : changes (parameterChanges)
 {
     for (auto* parameter : processor.getParameters())
     {
@@ -134,15 +135,11 @@ bool ParameterBridge::applyHostEvent (const clap_event_header_t& event) noexcept
     if (parameter == nullptr || ! std::isfinite (change.value))
         return true;
 
+    // Through the framework's notification, which updates the parameter tree's
+    // raw values that the engine reads; marked as the host's, so not sent back.
     const auto target = normalised (*parameter, change.value);
     if (parameter->getValue() != target)
-    {
-        // JUCE's own notification path: it updates the parameter tree's raw
-        // values that the engine reads.
-        hostEventThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
-        parameter->setValueNotifyingHost (target);
-        hostEventThread.store (std::thread::id(), std::memory_order_relaxed);
-    }
+        changes.set (*parameter, target, nimbra::ChangeOrigin::host);
     return true;
 }
 
@@ -181,9 +178,7 @@ void ParameterBridge::sendToHost (const clap_output_events_t* out) noexcept
 
 void ParameterBridge::queue (int index, uint16_t type, double plainValue)
 {
-    const auto me = std::this_thread::get_id();
-    if (index < 0 || static_cast<std::size_t> (index) >= parameters.size()
-        || me == hostEventThread.load (std::memory_order_relaxed) || me == stateThread.load())
+    if (index < 0 || static_cast<std::size_t> (index) >= parameters.size())
         return;
 
     // A full queue means the host has stopped collecting; dropping is better
@@ -194,6 +189,10 @@ void ParameterBridge::queue (int index, uint16_t type, double plainValue)
 
 void ParameterBridge::parameterValueChanged (int parameterIndex, float newValue)
 {
+    // The host made this change itself, or reads a restored state back by a rescan.
+    const auto origin = changes.originOf (parameterIndex, newValue);
+    if (origin == nimbra::ChangeOrigin::host || origin == nimbra::ChangeOrigin::state)
+        return;
     if (parameterIndex >= 0 && static_cast<std::size_t> (parameterIndex) < parameters.size())
         queue (parameterIndex, CLAP_EVENT_PARAM_VALUE, plain (*parameters[static_cast<std::size_t> (parameterIndex)], newValue));
 }

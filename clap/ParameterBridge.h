@@ -2,27 +2,28 @@
 
 #include "clap/ClapExtensions.h"
 #include "clap/SpscRing.h"
+#include "plugin/ParameterChanges.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
 #include <functional>
-#include <thread>
 #include <vector>
 
 namespace nimbra::clap
 {
 // Presents the processor's parameters to the host in their fixed order and
-// carries changes both ways: host values into the parameters, and changes
-// that start in the plug-in (editor gestures, presets) out to the host as
-// gesture and value events through a bounded lock-free queue.
+// carries changes both ways: host values into the parameters, with the origin
+// "host", and changes that start in the plug-in (editor gestures, presets) out
+// to the host as gesture and value events through a bounded lock-free queue.
+// By their origin it knows which changes the host already has: its own, and a
+// restored state's, which the host reads back by a rescan.
 //
 // Threads: the queue's producer is the main (message) thread, its consumer
 // is whichever of process() or flush() the host is running.
 class ParameterBridge : private juce::AudioProcessorParameter::Listener
 {
 public:
-    explicit ParameterBridge (juce::AudioProcessor& processor);
+    ParameterBridge (juce::AudioProcessor& processor, nimbra::ParameterChanges& changes);
     ~ParameterBridge() override;
 
     uint32_t count() const noexcept { return static_cast<uint32_t> (parameters.size()); }
@@ -38,16 +39,6 @@ public:
     // list refuses one (it is kept for next time).
     void sendToHost (const clap_output_events_t* out) noexcept;
     bool hasPendingOutput() const noexcept { return ! outgoing.empty(); }
-
-    // Runs a change the host learns of by a rescan (a state load) without
-    // reporting each parameter. Main thread.
-    template <typename Change>
-    void applyQuietly (Change&& change)
-    {
-        stateThread.store (std::this_thread::get_id());
-        change();
-        stateThread.store (std::thread::id());
-    }
 
     // Called on the producing thread after a change was queued.
     std::function<void()> onOutgoingChange;
@@ -76,10 +67,6 @@ private:
     std::vector<clap_id> ids;                            // same order
     std::vector<IdEntry> byId;                           // sorted by id
     SpscRing<Outgoing, 2048> outgoing;
-
-    // The threads whose parameter changes are not echoed back to the host:
-    // the one applying host events, and the one loading state.
-    std::atomic<std::thread::id> hostEventThread {};
-    std::atomic<std::thread::id> stateThread {};
+    nimbra::ParameterChanges& changes;
 };
 } // namespace nimbra::clap

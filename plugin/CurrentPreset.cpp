@@ -1,6 +1,4 @@
-// The processor's current preset: applying, stepping, and the browser's user
-// preset operations with their effect on the current key and dirty flag.
-#include "plugin/NimbraFlurrProcessor.h"
+#include "plugin/CurrentPreset.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,51 +20,49 @@ bool differsFromDefault (float value, float defaultValue)
 }
 } // namespace
 
-void NimbraFlurrProcessor::applyPreset (const presets::Preset& preset)
+CurrentPreset::CurrentPreset (ParameterChanges& parameterChanges, presets::PresetLibrary& presetLibrary)
+    : changes (parameterChanges), library (presetLibrary)
 {
-    {
-        // Cleared before the first write, so a change another thread makes while
-        // the preset goes in marks it modified and is never lost.
-        presetDirty = false;
-        const ScopedLoading loading (*this);
-        applyParameters (preset);
-    }
-
-    setCurrentPresetKey (presets::presetKey (preset));
-    if (onPresetStateChanged)
-        onPresetStateChanged();
+    for (auto* parameter : changes.parameters())
+        parameter->addListener (this);
 }
 
-void NimbraFlurrProcessor::applyParameters (const presets::Preset& preset)
+CurrentPreset::~CurrentPreset()
 {
-    for (auto* base : getParameters())
+    cancelPendingUpdate();
+    for (auto* parameter : changes.parameters())
+        parameter->removeListener (this);
+}
+
+void CurrentPreset::applyPreset (const presets::Preset& preset)
+{
+    // Cleared before the first write, so a change another thread makes while the
+    // preset goes in marks it modified and is never lost.
+    presetDirty = false;
+    loadingState = true;
+    for (auto* parameter : changes.parameters())
     {
-        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (base);
-        if (parameter == nullptr)
-            continue;
-
-        // A stored value that is not a number counts as absent, like a missing one.
-        float normalised = parameter->getDefaultValue();
-        if (const auto stored = preset.params.find (parameter->paramID);
-            stored != preset.params.end() && std::isfinite (stored->second))
-        {
-            const auto& range = parameter->getNormalisableRange();
-            normalised = range.convertTo0to1 (juce::jlimit (range.start, range.end, stored->second));
-        }
-
+        // A missing value, like one that is not a number, gives the default.
         parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (normalised);
+        if (const auto stored = preset.params.find (parameter->paramID); stored != preset.params.end())
+            changes.setPlain (*parameter, stored->second, ChangeOrigin::preset);
+        else
+            changes.set (*parameter, parameter->getDefaultValue(), ChangeOrigin::preset);
         parameter->endChangeGesture();
     }
+    loadingState = false;
+
+    setCurrentPresetKey (presets::presetKey (preset));
+    notifyEditor();
 }
 
-void NimbraFlurrProcessor::loadHomePreset()
+void CurrentPreset::loadHomePreset()
 {
     if (const auto* home = library.find (homePresetKey))
         applyPreset (*home);
 }
 
-void NimbraFlurrProcessor::stepPreset (int step, const std::vector<const presets::Preset*>& list)
+void CurrentPreset::stepPreset (int step, const std::vector<const presets::Preset*>& list)
 {
     const auto candidates = list.empty() ? library.inLibraryOrder() : list;
     const auto count = static_cast<int> (candidates.size());
@@ -84,21 +80,18 @@ void NimbraFlurrProcessor::stepPreset (int step, const std::vector<const presets
     applyPreset (*candidates[static_cast<size_t> (target)]);
 }
 
-bool NimbraFlurrProcessor::saveAsUserPreset (const juce::String& nameText, presets::Category category)
+bool CurrentPreset::saveAsUserPreset (const juce::String& nameText, presets::Category category)
 {
     presets::Preset preset;
     preset.name = nameText;
     preset.category = category;
     preset.isUser = true;
 
-    for (auto* base : getParameters())
+    for (auto* parameter : changes.parameters())
     {
-        if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (base))
-        {
-            const auto value = plainValue (*parameter, parameter->getValue());
-            if (differsFromDefault (value, plainValue (*parameter, parameter->getDefaultValue())))
-                preset.params[parameter->paramID] = value;
-        }
+        const auto value = plainValue (*parameter, parameter->getValue());
+        if (differsFromDefault (value, plainValue (*parameter, parameter->getDefaultValue())))
+            preset.params[parameter->paramID] = value;
     }
 
     if (! library.saveUserPreset (preset))
@@ -106,12 +99,11 @@ bool NimbraFlurrProcessor::saveAsUserPreset (const juce::String& nameText, prese
 
     setCurrentPresetKey (presets::userPresetKey (presets::PresetLibrary::sanitiseName (nameText)));
     presetDirty = false;
-    if (onPresetStateChanged)
-        onPresetStateChanged();
+    notifyEditor();
     return true;
 }
 
-bool NimbraFlurrProcessor::renameUserPreset (const presets::Preset* selected, const juce::String& newNameText)
+bool CurrentPreset::renameUserPreset (const presets::Preset* selected, const juce::String& newNameText)
 {
     if (selected == nullptr || ! selected->isUser)
         return false;
@@ -125,13 +117,12 @@ bool NimbraFlurrProcessor::renameUserPreset (const presets::Preset* selected, co
     if (wasCurrent)
     {
         setCurrentPresetKey (presets::userPresetKey (presets::PresetLibrary::sanitiseName (newNameText)));
-        if (onPresetStateChanged)
-            onPresetStateChanged();
+        notifyEditor();
     }
     return true;
 }
 
-bool NimbraFlurrProcessor::deleteUserPreset (const presets::Preset* selected)
+bool CurrentPreset::deleteUserPreset (const presets::Preset* selected)
 {
     if (selected == nullptr || ! selected->isUser)
         return false;
@@ -140,12 +131,59 @@ bool NimbraFlurrProcessor::deleteUserPreset (const presets::Preset* selected)
     return library.deleteUserPreset (name);
 }
 
-bool NimbraFlurrProcessor::toggleFavourite (const presets::Preset* preset)
+bool CurrentPreset::toggleFavourite (const presets::Preset* preset)
 {
     if (preset == nullptr)
         return false;
 
     const auto key = presets::presetKey (*preset);
     return library.setFavourite (key, ! library.isFavourite (key));
+}
+
+juce::String CurrentPreset::getCurrentPresetKey() const
+{
+    const juce::SpinLock::ScopedLockType lock (currentPresetKeyLock);
+    return currentPresetKey;
+}
+
+void CurrentPreset::setCurrentPresetKey (const juce::String& key)
+{
+    const juce::SpinLock::ScopedLockType lock (currentPresetKeyLock);
+    currentPresetKey = key;
+}
+
+juce::String CurrentPreset::displayName() const
+{
+    const auto key = getCurrentPresetKey();
+    const auto name = key.containsChar ('/') ? key.fromFirstOccurrenceOf ("/", false, false) : key;
+    return name.isNotEmpty() ? name : juce::String ("Init");
+}
+
+// Any thread, the audio thread included: only atomics and the updater's trigger.
+void CurrentPreset::parameterValueChanged (int parameterIndex, float newValue)
+{
+    if (isLoad (changes.originOf (parameterIndex, newValue)))
+        return;
+    if (! presetDirty.exchange (true))
+        triggerAsyncUpdate();
+}
+
+void CurrentPreset::handleAsyncUpdate()
+{
+    if (onPresetStateChanged)
+        onPresetStateChanged();
+}
+
+void CurrentPreset::notifyEditor()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        cancelPendingUpdate();
+        handleAsyncUpdate();
+    }
+    else
+    {
+        triggerAsyncUpdate();
+    }
 }
 } // namespace nimbra

@@ -1,9 +1,26 @@
 #include "plugin/NimbraFlurrProcessor.h"
 
 #include "plugin/ParameterLayout.h"
+#include "plugin/StateBlockReader.h"
+
+#include <cmath>
 
 namespace nimbra
 {
+namespace
+{
+// What a block of ours holds: the root attributes getStateInformation writes and
+// one PARAM per parameter. Everything else a block may carry is dropped.
+StateBlockSchema schemaOf (const juce::AudioProcessor& processor, const juce::Identifier& rootType)
+{
+    StateBlockSchema schema { rootType.toString().toStdString(), { "focus", "uiScale", "preset", "presetDirty" }, {} };
+    for (const auto* parameter : processor.getParameters())
+        if (const auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (parameter))
+            schema.parameterIds.push_back (withId->paramID.toStdString());
+    return schema;
+}
+} // namespace
+
 NimbraFlurrProcessor::BusesProperties NimbraFlurrProcessor::busLayout()
 {
     return BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true);
@@ -13,23 +30,16 @@ NimbraFlurrProcessor::NimbraFlurrProcessor (juce::File userDataFolder)
     : juce::AudioProcessor (busLayout()),
       apvts (*this, nullptr, "NimbraFlurr", createParameterLayout()),
       library (std::move (userDataFolder)),
+      parameterChanges (*this),
+      currentPreset (parameterChanges, library),
       snapshot (apvts)
 {
-    for (auto* parameter : getParameters())
-        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
-            apvts.addParameterListener (withId->paramID, this);
-
-    loadHomePreset();
+    currentPreset.loadHomePreset();
 }
 
-NimbraFlurrProcessor::~NimbraFlurrProcessor()
-{
-    cancelPendingUpdate();
-    for (auto* parameter : getParameters())
-        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
-            apvts.removeParameterListener (withId->paramID, this);
-    engine.reset();
-}
+// Members go in reverse order: the engine first, then the current preset, which
+// cancels its pending notification and stops listening before the parameters go.
+NimbraFlurrProcessor::~NimbraFlurrProcessor() = default;
 
 const juce::String NimbraFlurrProcessor::getName() const { return "Nimbra Flurr"; }
 
@@ -107,45 +117,75 @@ int NimbraFlurrProcessor::getNumPrograms() { return 1; }
 int NimbraFlurrProcessor::getCurrentProgram() { return 0; }
 void NimbraFlurrProcessor::setCurrentProgram (int) {}
 // The one program is the current preset, named as the preset bar names it.
-const juce::String NimbraFlurrProcessor::getProgramName (int)
-{
-    const auto key = getCurrentPresetKey();
-    const auto name = key.containsChar ('/') ? key.fromFirstOccurrenceOf ("/", false, false) : key;
-    return name.isNotEmpty() ? name : juce::String ("Init");
-}
+const juce::String NimbraFlurrProcessor::getProgramName (int) { return currentPreset.displayName(); }
 void NimbraFlurrProcessor::changeProgramName (int, const juce::String&) {}
 
-juce::String NimbraFlurrProcessor::getCurrentPresetKey() const
+void NimbraFlurrProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const juce::SpinLock::ScopedLockType lock (currentPresetKeyLock);
-    return currentPresetKey;
+    const juce::ScopedLock lock (stateLock);
+
+    // A fixed set of root attributes in a fixed order, whatever a restored block held.
+    auto state = apvts.copyState();
+    state.removeAllProperties (nullptr);
+    state.setProperty ("focus", focus.load(), nullptr);
+    state.setProperty ("uiScale", static_cast<double> (uiScale.load()), nullptr);
+    state.setProperty ("preset", currentPreset.getCurrentPresetKey(), nullptr);
+    state.setProperty ("presetDirty", currentPreset.presetDirty.load(), nullptr);
+
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
 }
 
-void NimbraFlurrProcessor::setCurrentPresetKey (const juce::String& key)
+void NimbraFlurrProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const juce::SpinLock::ScopedLockType lock (currentPresetKeyLock);
-    currentPresetKey = key;
+    restoreState (data, sizeInBytes);
 }
 
-NimbraFlurrProcessor::ScopedLoading::ScopedLoading (NimbraFlurrProcessor& owner)
-    : processor (owner)
+bool NimbraFlurrProcessor::restoreState (const void* data, int sizeInBytes)
 {
-    processor.loadingThread = juce::Thread::getCurrentThreadId();
-    processor.loadingState = true;
-}
-
-NimbraFlurrProcessor::ScopedLoading::~ScopedLoading()
-{
-    processor.loadingState = false;
-    processor.loadingThread = nullptr;
-}
-
-bool NimbraFlurrProcessor::isOwnLoadingChange() const noexcept
-{
-    if (! loadingState.load())
+    // The whole block is vetted before anything changes: a refused one leaves
+    // every parameter, the preset key and the editor state as they were.
+    const auto tree = readStateBlock (data, sizeInBytes, schemaOf (*this, apvts.state.getType()));
+    if (! tree.isValid())
         return false;
-    const auto loader = loadingThread.load();
-    return loader == nullptr || loader == juce::Thread::getCurrentThreadId();
+
+    const juce::ScopedLock lock (stateLock);
+    const int page = tree.getProperty ("focus", 2);
+    if (page >= 0 && page <= 5)
+        focus = page;
+
+    const double scale = tree.getProperty ("uiScale", 1.0);
+    uiScale = static_cast<float> (juce::jlimit (0.75, 2.0, std::isnan (scale) ? 0.75 : scale));
+
+    currentPreset.restore (tree.getProperty ("preset", juce::String()).toString(),
+                           static_cast<bool> (tree.getProperty ("presetDirty", false)),
+                           [this, &tree]
+                           {
+                               writeStateParameters (tree);
+                               publishParameterValuesToLv2Host();
+                           });
+    return true;
+}
+
+// A parameter the state does not set keeps its value, and one it sets without a
+// value goes to its default. A value the parameter already holds is not written
+// again, so nothing hears of a change that is none.
+void NimbraFlurrProcessor::writeStateParameters (const juce::ValueTree& state)
+{
+    for (auto* parameter : parameterChanges.parameters())
+    {
+        const auto child = state.getChildWithProperty ("id", parameter->paramID);
+        if (! child.isValid())
+            continue;
+        if (! child.hasProperty ("value"))
+        {
+            parameterChanges.set (*parameter, parameter->getDefaultValue(), ChangeOrigin::state);
+            continue;
+        }
+        const auto plain = static_cast<float> (child.getProperty ("value"));
+        if (parameter->convertFrom0to1 (parameter->getValue()) != plain)
+            parameterChanges.setPlain (*parameter, plain, ChangeOrigin::state);
+    }
 }
 
 // An LV2 host knows a parameter's value only from the patch:Set messages the
@@ -162,23 +202,8 @@ void NimbraFlurrProcessor::publishParameterValuesToLv2Host()
         return;
 
     // Not a change: the preset stays clean.
-    const ScopedLoading loading (*this);
-    for (auto* parameter : getParameters())
-        parameter->sendValueChangedMessageToListeners (parameter->getValue());
-}
-
-void NimbraFlurrProcessor::parameterChanged (const juce::String&, float)
-{
-    if (isOwnLoadingChange())
-        return;
-    if (! presetDirty.exchange (true))
-        triggerAsyncUpdate();
-}
-
-void NimbraFlurrProcessor::handleAsyncUpdate()
-{
-    if (onPresetStateChanged)
-        onPresetStateChanged();
+    for (auto* parameter : parameterChanges.parameters())
+        parameterChanges.announce (*parameter, ChangeOrigin::state);
 }
 } // namespace nimbra
 

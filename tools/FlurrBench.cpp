@@ -158,7 +158,7 @@ int main (int argc, char** argv)
 
     for (const auto& workload : bench::benchWorkloads())
     {
-        processor.loadHomePreset();
+        processor.currentPreset.loadHomePreset();
         for (const auto& assignment : workload.parameters)
             if (auto result = render::applyParameterAssignment (processor.apvts, assignment); result.failed())
                 return fail (result.getErrorMessage());

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         nimbra::fuzz::fail ("preset does not survive a write and read:", written);
 
     auto& processor = nimbra::fuzz::sharedProcessor();
-    processor.applyPreset (*preset);
+    processor.currentPreset.applyPreset (*preset);
     nimbra::fuzz::checkParameters (processor);
     nimbra::fuzz::checkRender (processor);
     return 0;

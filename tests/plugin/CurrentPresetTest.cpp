@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -73,7 +76,7 @@ protected:
     NimbraFlurrProcessor processor { userData.path() };
     int callbacks = 0;
 
-    void SetUp() override { processor.onPresetStateChanged = [this] { ++callbacks; }; }
+    void SetUp() override { processor.currentPreset.onPresetStateChanged = [this] { ++callbacks; }; }
 
     const Preset& factory (const juce::String& name) { return *processor.library.find ("factory/" + name); }
     juce::File userFile (const juce::String& fileName) const
@@ -84,9 +87,9 @@ protected:
 
 TEST_F (CurrentPreset, ConstructionStartsCleanOnTheHomePresetWithoutTouchingDisk)
 {
-    EXPECT_EQ (processor.getCurrentPresetKey(), "factory/Vizi Classic");
-    EXPECT_FALSE (processor.presetDirty.load());
-    EXPECT_FALSE (processor.loadingState.load());
+    EXPECT_EQ (processor.currentPreset.getCurrentPresetKey(), "factory/Vizi Classic");
+    EXPECT_FALSE (processor.currentPreset.presetDirty.load());
+    EXPECT_FALSE (processor.currentPreset.loadingState.load());
     expectAllDefaults (processor);
     pumpMessages();
     EXPECT_EQ (callbacks, 0);
@@ -97,7 +100,7 @@ TEST_F (CurrentPreset, ApplyingWritesEveryParameterInItsOwnGesture)
 {
     HostRecorder host;
     processor.addListener (&host);
-    processor.applyPreset (factory ("Velvet Ensemble"));
+    processor.currentPreset.applyPreset (factory ("Velvet Ensemble"));
     processor.removeListener (&host);
 
     const int count = processor.getParameters().size();
@@ -114,14 +117,14 @@ TEST_F (CurrentPreset, ApplyingWritesEveryParameterInItsOwnGesture)
     EXPECT_NEAR (plain (processor, "master"), -3.8f, valueTolerance);
     EXPECT_EQ (plain (processor, "o1_uni"), 7.0f);
     EXPECT_EQ (plain (processor, "f_type"), 1.0f);
-    EXPECT_EQ (processor.getCurrentPresetKey(), "factory/Velvet Ensemble");
-    EXPECT_FALSE (processor.presetDirty.load());
+    EXPECT_EQ (processor.currentPreset.getCurrentPresetKey(), "factory/Velvet Ensemble");
+    EXPECT_FALSE (processor.currentPreset.presetDirty.load());
     EXPECT_EQ (callbacks, 1); // synchronous
 
     pumpMessages();
     EXPECT_EQ (callbacks, 1); // the writes did not mark the preset modified
 
-    processor.applyPreset (factory ("Vizi Classic"));
+    processor.currentPreset.applyPreset (factory ("Vizi Classic"));
     expectAllDefaults (processor);
 }
 
@@ -131,23 +134,23 @@ TEST_F (CurrentPreset, ValuesBeyondTheRangeAreClampedAndUnknownIdsIgnored)
     wild.name = "Wild";
     wild.params = { { "cutoff", 1.0e9f }, { "master", -1000.0f }, { "o1_uni", 99.0f },
                     { "lfo_retrig", 5.0f }, { "not_a_param", 3.0f } };
-    processor.applyPreset (wild);
+    processor.currentPreset.applyPreset (wild);
 
     EXPECT_FLOAT_EQ (parameter (processor, "cutoff").getValue(), 1.0f);
     EXPECT_FLOAT_EQ (parameter (processor, "master").getValue(), 0.0f);
     EXPECT_FLOAT_EQ (parameter (processor, "o1_uni").getValue(), 1.0f);
     EXPECT_FLOAT_EQ (parameter (processor, "lfo_retrig").getValue(), 1.0f);
     EXPECT_EQ (wild.params.at ("cutoff"), 1.0e9f); // the preset itself is untouched
-    EXPECT_EQ (processor.getCurrentPresetKey(), "factory/Wild");
+    EXPECT_EQ (processor.currentPreset.getCurrentPresetKey(), "factory/Wild");
 }
 
 TEST_F (CurrentPreset, FirstKnobMoveMarksDirtyWithOneLaterCallback)
 {
-    processor.applyPreset (factory ("Honey Lead"));
+    processor.currentPreset.applyPreset (factory ("Honey Lead"));
     callbacks = 0;
 
     moveKnob (processor, "res", 0.7f);
-    EXPECT_TRUE (processor.presetDirty.load());
+    EXPECT_TRUE (processor.currentPreset.presetDirty.load());
     EXPECT_EQ (callbacks, 0); // asynchronous: not from inside the change
     moveKnob (processor, "res", 0.8f);
     moveKnob (processor, "drive", 3.0f);
@@ -157,7 +160,7 @@ TEST_F (CurrentPreset, FirstKnobMoveMarksDirtyWithOneLaterCallback)
     moveKnob (processor, "res", 0.2f);
     pumpMessages();
     EXPECT_EQ (callbacks, 1);
-    EXPECT_EQ (processor.getCurrentPresetKey(), "factory/Honey Lead");
+    EXPECT_EQ (processor.currentPreset.getCurrentPresetKey(), "factory/Honey Lead");
 }
 
 TEST_F (CurrentPreset, RestoredDirtyStateShowsModifiedWithoutAParameterChange)
@@ -169,17 +172,39 @@ TEST_F (CurrentPreset, RestoredDirtyStateShowsModifiedWithoutAParameterChange)
     ScratchFolder otherData;
     NimbraFlurrProcessor restored (otherData.path());
     int restoredCallbacks = 0;
-    restored.onPresetStateChanged = [&] { ++restoredCallbacks; };
+    restored.currentPreset.onPresetStateChanged = [&] { ++restoredCallbacks; };
     restored.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
 
-    EXPECT_EQ (restored.getCurrentPresetKey(), "factory/Vizi Classic");
-    EXPECT_TRUE (restored.presetDirty.load());
+    EXPECT_EQ (restored.currentPreset.getCurrentPresetKey(), "factory/Vizi Classic");
+    EXPECT_TRUE (restored.currentPreset.presetDirty.load());
     EXPECT_NEAR (plain (restored, "cutoff"), 900.0f, 900.0f * valueTolerance);
     EXPECT_EQ (restoredCallbacks, 1);
 
     moveKnob (restored, "cutoff", 1000.0f); // already dirty: nothing more to tell
     pumpMessages();
     EXPECT_EQ (restoredCallbacks, 1);
+}
+
+// A host may restore on its own thread, and a tool may apply presets anywhere: the
+// editor still hears of it on the message thread only, once per load.
+TEST_F (CurrentPreset, LoadsOffTheMessageThreadReachTheEditorOnIt)
+{
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    const std::pair<const char*, std::function<void()>> loads[] = {
+        { "preset", [&] { processor.currentPreset.applyPreset (factory ("Honey Lead")); } },
+        { "state", [&] { processor.setStateInformation (state.getData(), static_cast<int> (state.getSize())); } },
+    };
+    for (const auto& [name, load] : loads)
+    {
+        SCOPED_TRACE (name);
+        std::vector<std::thread::id> calledOn;
+        processor.currentPreset.onPresetStateChanged = [&] { calledOn.push_back (std::this_thread::get_id()); };
+        std::thread (load).join();
+        EXPECT_TRUE (calledOn.empty());
+        pumpMessages();
+        EXPECT_EQ (calledOn, std::vector { std::this_thread::get_id() });
+    }
 }
 
 class Stepping : public CurrentPreset
@@ -192,48 +217,48 @@ protected:
 
     void step (int direction, const std::vector<const Preset*>& list = {})
     {
-        processor.stepPreset (direction, list);
+        processor.currentPreset.stepPreset (direction, list);
     }
 };
 
 TEST_F (Stepping, WrapsThroughTheWholeLibrary)
 {
     // Without user presets the library ends with the last factory preset.
-    processor.applyPreset (factory ("Velvet Ensemble"));
+    processor.currentPreset.applyPreset (factory ("Velvet Ensemble"));
     step (-1);
-    EXPECT_EQ (processor.getCurrentPresetKey(), lastFactoryKey());
+    EXPECT_EQ (processor.currentPreset.getCurrentPresetKey(), lastFactoryKey());
     step (+1);
-    EXPECT_EQ (processor.getCurrentPresetKey(), "factory/Velvet Ensemble");
+    EXPECT_EQ (processor.currentPreset.getCurrentPresetKey(), "factory/Velvet Ensemble");
     step (+1);
-    EXPECT_EQ (processor.getCurrentPresetKey(), nimbra::presets::presetKey (processor.library.factoryPresets[1]));
+    EXPECT_EQ (processor.currentPreset.getCurrentPresetKey(), nimbra::presets::presetKey (processor.library.factoryPresets[1]));
 
-    ASSERT_TRUE (processor.saveAsUserPreset ("beta", Category::pad));
-    ASSERT_TRUE (processor.saveAsUserPreset ("Alpha", Category::lead));
-    EXPECT_EQ (processor.getCurrentPresetKey(), "user/Alpha");
+    ASSERT_TRUE (processor.currentPreset.saveAsUserPreset ("beta", Category::pad));
+    ASSERT_TRUE (processor.currentPreset.saveAsUserPreset ("Alpha", Category::lead));
+    EXPECT_EQ (processor.currentPreset.getCurrentPresetKey(), "user/Alpha");
     step (+1);
-    EXPECT_EQ (processor.getCurrentPresetKey(), "user/beta"); // the last user preset
+    EXPECT_EQ (processor.currentPreset.getCurrentPresetKey(), "user/beta"); // the last user preset
     step (+1);
-    EXPECT_EQ (processor.getCurrentPresetKey(), "factory/Velvet Ensemble");
+    EXPECT_EQ (processor.currentPreset.getCurrentPresetKey(), "factory/Velvet Ensemble");
     step (-1);
-    EXPECT_EQ (processor.getCurrentPresetKey(), "user/beta");
-    EXPECT_FALSE (processor.presetDirty.load());
+    EXPECT_EQ (processor.currentPreset.getCurrentPresetKey(), "user/beta");
+    EXPECT_FALSE (processor.currentPreset.presetDirty.load());
 }
 
 TEST_F (Stepping, FollowsTheGivenListAndEntersItAtAnEnd)
 {
     const std::vector<const Preset*> list { &factory ("Honey Lead"), &factory ("Sub Flurr") };
-    processor.applyPreset (factory ("Velvet Ensemble")); // not in the list
+    processor.currentPreset.applyPreset (factory ("Velvet Ensemble")); // not in the list
 
     step (+1, list);
-    EXPECT_EQ (processor.getCurrentPresetKey(), "factory/Honey Lead");
+    EXPECT_EQ (processor.currentPreset.getCurrentPresetKey(), "factory/Honey Lead");
     step (+1, list);
-    EXPECT_EQ (processor.getCurrentPresetKey(), "factory/Sub Flurr");
+    EXPECT_EQ (processor.currentPreset.getCurrentPresetKey(), "factory/Sub Flurr");
     step (+1, list);
-    EXPECT_EQ (processor.getCurrentPresetKey(), "factory/Honey Lead");
+    EXPECT_EQ (processor.currentPreset.getCurrentPresetKey(), "factory/Honey Lead");
 
-    processor.setCurrentPresetKey ("user/gone");
+    processor.currentPreset.setCurrentPresetKey ("user/gone");
     step (-1, list);
-    EXPECT_EQ (processor.getCurrentPresetKey(), "factory/Sub Flurr");
+    EXPECT_EQ (processor.currentPreset.getCurrentPresetKey(), "factory/Sub Flurr");
 }
 
 TEST_F (CurrentPreset, SaveAsStoresChangedParametersUnderTheSanitisedName)
@@ -243,9 +268,9 @@ TEST_F (CurrentPreset, SaveAsStoresChangedParametersUnderTheSanitisedName)
     pumpMessages();
     callbacks = 0;
 
-    ASSERT_TRUE (processor.saveAsUserPreset ("My: Pad/1?", Category::ePiano));
-    EXPECT_EQ (processor.getCurrentPresetKey(), "user/My- Pad-1-");
-    EXPECT_FALSE (processor.presetDirty.load());
+    ASSERT_TRUE (processor.currentPreset.saveAsUserPreset ("My: Pad/1?", Category::ePiano));
+    EXPECT_EQ (processor.currentPreset.getCurrentPresetKey(), "user/My- Pad-1-");
+    EXPECT_FALSE (processor.currentPreset.presetDirty.load());
     EXPECT_EQ (callbacks, 1);
 
     const auto json = juce::JSON::parse (userFile ("My- Pad-1-.flurrpreset").loadFileAsString());
@@ -257,8 +282,8 @@ TEST_F (CurrentPreset, SaveAsStoresChangedParametersUnderTheSanitisedName)
     EXPECT_EQ (static_cast<double> (params->getProperty ("lfo_retrig")), 0.0);
 
     // Applying the saved preset after other changes gives the same sound back.
-    processor.applyPreset (factory ("Velvet Ensemble"));
-    processor.applyPreset (*processor.library.find ("user/My- Pad-1-"));
+    processor.currentPreset.applyPreset (factory ("Velvet Ensemble"));
+    processor.currentPreset.applyPreset (*processor.library.find ("user/My- Pad-1-"));
     EXPECT_NEAR (plain (processor, "cutoff"), 640.0f, 640.0f * valueTolerance);
     EXPECT_NEAR (plain (processor, "master"), parameter (processor, "master").convertFrom0to1 (
                                                   parameter (processor, "master").getDefaultValue()), valueTolerance);
@@ -266,14 +291,14 @@ TEST_F (CurrentPreset, SaveAsStoresChangedParametersUnderTheSanitisedName)
 
 TEST_F (CurrentPreset, SaveAsWithDefaultsWritesEmptyParamsAndReplacesByName)
 {
-    ASSERT_TRUE (processor.saveAsUserPreset ("Plain", Category::pad));
+    ASSERT_TRUE (processor.currentPreset.saveAsUserPreset ("Plain", Category::pad));
     const auto json = juce::JSON::parse (userFile ("Plain.flurrpreset").loadFileAsString());
     ASSERT_NE (json["params"].getDynamicObject(), nullptr);
     EXPECT_TRUE (json["params"].getDynamicObject()->getProperties().isEmpty());
     EXPECT_TRUE (json["tags"].isArray());
 
     moveKnob (processor, "drive", 5.0f);
-    ASSERT_TRUE (processor.saveAsUserPreset ("Plain", Category::bass));
+    ASSERT_TRUE (processor.currentPreset.saveAsUserPreset ("Plain", Category::bass));
     ASSERT_EQ (processor.library.userPresets.size(), 1u);
     EXPECT_EQ (processor.library.userPresets[0].category, Category::bass);
     EXPECT_EQ (processor.library.userPresets[0].params.size(), 1u);
@@ -282,19 +307,19 @@ TEST_F (CurrentPreset, SaveAsWithDefaultsWritesEmptyParamsAndReplacesByName)
 TEST_F (CurrentPreset, RefusedOrFailedSaveChangesNothing)
 {
     moveKnob (processor, "drive", 5.0f);
-    EXPECT_FALSE (processor.saveAsUserPreset ("   ", Category::pad));
-    EXPECT_EQ (processor.getCurrentPresetKey(), "factory/Vizi Classic");
-    EXPECT_TRUE (processor.presetDirty.load());
+    EXPECT_FALSE (processor.currentPreset.saveAsUserPreset ("   ", Category::pad));
+    EXPECT_EQ (processor.currentPreset.getCurrentPresetKey(), "factory/Vizi Classic");
+    EXPECT_TRUE (processor.currentPreset.presetDirty.load());
     EXPECT_FALSE (userData.path().exists());
 
     ScratchFolder scratch;
     const auto blocker = scratch.write ("blocker", "not a folder");
     NimbraFlurrProcessor blocked (blocker.getChildFile ("data"));
     moveKnob (blocked, "drive", 5.0f);
-    EXPECT_FALSE (blocked.saveAsUserPreset ("Lost", Category::pad));
-    EXPECT_FALSE (blocked.toggleFavourite (&blocked.library.factoryPresets.front()));
-    EXPECT_EQ (blocked.getCurrentPresetKey(), "factory/Vizi Classic");
-    EXPECT_TRUE (blocked.presetDirty.load());
+    EXPECT_FALSE (blocked.currentPreset.saveAsUserPreset ("Lost", Category::pad));
+    EXPECT_FALSE (blocked.currentPreset.toggleFavourite (&blocked.library.factoryPresets.front()));
+    EXPECT_EQ (blocked.currentPreset.getCurrentPresetKey(), "factory/Vizi Classic");
+    EXPECT_TRUE (blocked.currentPreset.presetDirty.load());
     EXPECT_TRUE (blocked.library.userPresets.empty());
     EXPECT_TRUE (blocked.library.favourites.empty());
     EXPECT_EQ (scratch.listing(), juce::StringArray { "blocker" });
@@ -302,64 +327,64 @@ TEST_F (CurrentPreset, RefusedOrFailedSaveChangesNothing)
 
 TEST_F (CurrentPreset, RenamingTheCurrentFavouriteMovesKeyAndMark)
 {
-    ASSERT_TRUE (processor.saveAsUserPreset ("Old", Category::pad));
-    ASSERT_TRUE (processor.toggleFavourite (processor.library.find ("user/Old")));
+    ASSERT_TRUE (processor.currentPreset.saveAsUserPreset ("Old", Category::pad));
+    ASSERT_TRUE (processor.currentPreset.toggleFavourite (processor.library.find ("user/Old")));
     moveKnob (processor, "drive", 2.0f);
     pumpMessages();
     callbacks = 0;
 
-    ASSERT_TRUE (processor.renameUserPreset (processor.library.find ("user/Old"), "New|"));
-    EXPECT_EQ (processor.getCurrentPresetKey(), "user/New-");
-    EXPECT_TRUE (processor.presetDirty.load()); // rename leaves the mark alone
+    ASSERT_TRUE (processor.currentPreset.renameUserPreset (processor.library.find ("user/Old"), "New|"));
+    EXPECT_EQ (processor.currentPreset.getCurrentPresetKey(), "user/New-");
+    EXPECT_TRUE (processor.currentPreset.presetDirty.load()); // rename leaves the mark alone
     EXPECT_EQ (callbacks, 1);
     EXPECT_TRUE (processor.library.isFavourite ("user/New-"));
     EXPECT_FALSE (processor.library.isFavourite ("user/Old"));
     EXPECT_FALSE (userFile ("Old.flurrpreset").exists());
 
     // Renaming another preset leaves the current key alone; factory presets are refused.
-    ASSERT_TRUE (processor.saveAsUserPreset ("Other", Category::pad));
-    processor.applyPreset (factory ("Honey Lead"));
+    ASSERT_TRUE (processor.currentPreset.saveAsUserPreset ("Other", Category::pad));
+    processor.currentPreset.applyPreset (factory ("Honey Lead"));
     callbacks = 0;
-    ASSERT_TRUE (processor.renameUserPreset (processor.library.find ("user/Other"), "Another"));
-    EXPECT_EQ (processor.getCurrentPresetKey(), "factory/Honey Lead");
-    EXPECT_FALSE (processor.renameUserPreset (&factory ("Sub Flurr"), "Mine"));
-    EXPECT_FALSE (processor.renameUserPreset (nullptr, "Mine"));
+    ASSERT_TRUE (processor.currentPreset.renameUserPreset (processor.library.find ("user/Other"), "Another"));
+    EXPECT_EQ (processor.currentPreset.getCurrentPresetKey(), "factory/Honey Lead");
+    EXPECT_FALSE (processor.currentPreset.renameUserPreset (&factory ("Sub Flurr"), "Mine"));
+    EXPECT_FALSE (processor.currentPreset.renameUserPreset (nullptr, "Mine"));
     EXPECT_EQ (callbacks, 0);
 }
 
 TEST_F (CurrentPreset, DeletingTheCurrentFavouriteKeepsTheKey)
 {
-    ASSERT_TRUE (processor.saveAsUserPreset ("Doomed", Category::pad));
-    ASSERT_TRUE (processor.toggleFavourite (processor.library.find ("user/Doomed")));
+    ASSERT_TRUE (processor.currentPreset.saveAsUserPreset ("Doomed", Category::pad));
+    ASSERT_TRUE (processor.currentPreset.toggleFavourite (processor.library.find ("user/Doomed")));
     callbacks = 0;
 
-    ASSERT_TRUE (processor.deleteUserPreset (processor.library.find ("user/Doomed")));
-    EXPECT_EQ (processor.getCurrentPresetKey(), "user/Doomed");
-    EXPECT_FALSE (processor.presetDirty.load());
+    ASSERT_TRUE (processor.currentPreset.deleteUserPreset (processor.library.find ("user/Doomed")));
+    EXPECT_EQ (processor.currentPreset.getCurrentPresetKey(), "user/Doomed");
+    EXPECT_FALSE (processor.currentPreset.presetDirty.load());
     EXPECT_EQ (callbacks, 0);
     EXPECT_TRUE (processor.library.userPresets.empty());
     EXPECT_FALSE (processor.library.isFavourite ("user/Doomed"));
-    EXPECT_FALSE (processor.deleteUserPreset (&factory ("Sub Flurr")));
-    EXPECT_FALSE (processor.deleteUserPreset (nullptr));
+    EXPECT_FALSE (processor.currentPreset.deleteUserPreset (&factory ("Sub Flurr")));
+    EXPECT_FALSE (processor.currentPreset.deleteUserPreset (nullptr));
 }
 
 TEST_F (CurrentPreset, ToggleWithNoFolderCreatesTheFavouritesFile)
 {
     ASSERT_FALSE (userData.path().exists());
-    ASSERT_TRUE (processor.toggleFavourite (&factory ("Sub Flurr")));
+    ASSERT_TRUE (processor.currentPreset.toggleFavourite (&factory ("Sub Flurr")));
     EXPECT_TRUE (processor.library.isFavourite ("factory/Sub Flurr"));
     EXPECT_TRUE (processor.library.favouritesFile().existsAsFile());
 
-    ASSERT_TRUE (processor.toggleFavourite (&factory ("Sub Flurr")));
+    ASSERT_TRUE (processor.currentPreset.toggleFavourite (&factory ("Sub Flurr")));
     EXPECT_FALSE (processor.library.isFavourite ("factory/Sub Flurr"));
-    EXPECT_FALSE (processor.toggleFavourite (nullptr));
+    EXPECT_FALSE (processor.currentPreset.toggleFavourite (nullptr));
 }
 
 TEST_F (CurrentPreset, InstancesSharingAFolderSeeEachOtherAfterARescan)
 {
     NimbraFlurrProcessor second (userData.path());
-    ASSERT_TRUE (processor.saveAsUserPreset ("Shared", Category::keys));
-    ASSERT_TRUE (processor.toggleFavourite (processor.library.find ("user/Shared")));
+    ASSERT_TRUE (processor.currentPreset.saveAsUserPreset ("Shared", Category::keys));
+    ASSERT_TRUE (processor.currentPreset.toggleFavourite (processor.library.find ("user/Shared")));
     EXPECT_EQ (second.library.find ("user/Shared"), nullptr); // lists are per instance
 
     second.library.scanUserPresets();
@@ -378,11 +403,11 @@ TEST (CurrentPresetKey, StateSavingReadsAWholeKeyWhileAnotherThreadWritesIt)
     std::thread writer ([&]
     {
         for (int i = 0; ! done.load(); ++i)
-            processor.setCurrentPresetKey (keys[i % 2]);
+            processor.currentPreset.setCurrentPresetKey (keys[i % 2]);
     });
     for (int i = 0; i < 2000; ++i)
     {
-        const auto key = processor.getCurrentPresetKey();
+        const auto key = processor.currentPreset.getCurrentPresetKey();
         ASSERT_TRUE (key == keys[0] || key == keys[1] || key == "factory/Vizi Classic") << key;
     }
     done = true;

@@ -68,8 +68,8 @@ TEST (HostValueAnnouncement, OnlyTheLv2WrapperHearsEveryValueOnPrepareAndRestore
         // The instance's own state: nothing changes, so only an LV2 host hears anything.
         EXPECT_EQ (heard ([&] { processor->setStateInformation (state.getData(), static_cast<int> (state.getSize())); }),
                    static_cast<size_t> (expected));
-        EXPECT_TRUE (processor->presetDirty.load()) << "the stored flag, whatever is announced";
-        EXPECT_EQ (processor->getCurrentPresetKey(), NimbraFlurrProcessor::homePresetKey);
+        EXPECT_TRUE (processor->currentPreset.presetDirty.load()) << "the stored flag, whatever is announced";
+        EXPECT_EQ (processor->currentPreset.getCurrentPresetKey(), nimbra::CurrentPreset::homePresetKey);
     }
 }
 } // namespace

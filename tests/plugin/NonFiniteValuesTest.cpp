@@ -54,7 +54,7 @@ Route presetInMemory (float value)
         preset.name = "Hostile";
         for (auto* parameter : parametersOf (p))
             preset.params[parameter->paramID] = value;
-        p.applyPreset (preset);
+        p.currentPreset.applyPreset (preset);
     };
 }
 
@@ -68,7 +68,7 @@ Route presetFileText (juce::String number)
         const auto preset = parsePreset (juce::JSON::parse ("{\"name\": \"Hostile\", \"category\": \"Pad\", "
                                                                          "\"params\": {" + params + "}}"));
         ASSERT_TRUE (preset.has_value());
-        p.applyPreset (*preset);
+        p.currentPreset.applyPreset (*preset);
     };
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 using nimbra::NimbraFlurrProcessor;
@@ -45,7 +47,7 @@ TEST (ProcessorShell, TheProgramIsNamedLikeTheCurrentPresetInThePresetBar)
     };
     for (const auto& c : cases)
     {
-        p.setCurrentPresetKey (c.key);
+        p.currentPreset.setCurrentPresetKey (c.key);
         EXPECT_EQ (p.getProgramName (0), c.name) << c.key;
     }
 }
@@ -113,20 +115,22 @@ TEST (ProcessorShell, SilentBeforePreparationAndForMonoBuffers)
 TEST (ProcessorShell, DirtyFlagNotifiesOncePerTransition)
 {
     NimbraFlurrProcessor p;
-    p.presetDirty = false;
+    p.currentPreset.presetDirty = false;
     int callbacks = 0;
-    p.onPresetStateChanged = [&] { ++callbacks; };
+    p.currentPreset.onPresetStateChanged = [&] { ++callbacks; };
 
-    p.loadingState = true;
-    setPlain (p, "drive", 10.0f);
-    p.loadingState = false;
+    // A load's own writes leave the preset clean, whatever thread makes them.
+    auto& drive = *p.apvts.getParameter ("drive");
+    p.parameterChanges.set (drive, 0.2f, nimbra::ChangeOrigin::preset);
+    std::thread ([&] { p.parameterChanges.set (drive, 0.3f, nimbra::ChangeOrigin::state); }).join();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-    EXPECT_FALSE (p.presetDirty.load());
+    EXPECT_FALSE (p.currentPreset.presetDirty.load());
     EXPECT_EQ (callbacks, 0);
 
-    setPlain (p, "drive", 11.0f);
+    // A CLAP host's value, then one from a control or a JUCE wrapper (no origin named).
+    p.parameterChanges.set (drive, 0.4f, nimbra::ChangeOrigin::host);
     setPlain (p, "drive", 12.0f);
-    EXPECT_TRUE (p.presetDirty.load());
+    EXPECT_TRUE (p.currentPreset.presetDirty.load());
     EXPECT_EQ (callbacks, 0); // asynchronous: never from inside the parameter change
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
     EXPECT_EQ (callbacks, 1);
@@ -141,8 +145,8 @@ TEST (ProcessorShell, PendingNotificationDiesWithTheProcessor)
     int callbacks = 0;
     {
         NimbraFlurrProcessor p;
-        p.presetDirty = false;
-        p.onPresetStateChanged = [&] { ++callbacks; };
+        p.currentPreset.presetDirty = false;
+        p.currentPreset.onPresetStateChanged = [&] { ++callbacks; };
         setPlain (p, "drive", 10.0f);
     }
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30);

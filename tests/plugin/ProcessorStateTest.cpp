@@ -76,33 +76,33 @@ TEST (ProcessorState, RoundTripBetweenInstancesKeepsEverything)
 
     NimbraFlurrProcessor restored;
     int callbacks = 0;
-    restored.onPresetStateChanged = [&] { ++callbacks; };
+    restored.currentPreset.onPresetStateChanged = [&] { ++callbacks; };
     restored.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 
     EXPECT_EQ (plainValues (restored), plainValues (source));
     EXPECT_EQ (restored.focus.load(), 4);
     EXPECT_FLOAT_EQ (restored.uiScale.load(), 1.5f);
-    EXPECT_EQ (restored.getCurrentPresetKey(), source.getCurrentPresetKey());
-    EXPECT_EQ (restored.presetDirty.load(), source.presetDirty.load());
+    EXPECT_EQ (restored.currentPreset.getCurrentPresetKey(), source.currentPreset.getCurrentPresetKey());
+    EXPECT_EQ (restored.currentPreset.presetDirty.load(), source.currentPreset.presetDirty.load());
     EXPECT_EQ (callbacks, 1);
 }
 
 TEST (ProcessorState, DirtyFlagAndKeyComeBackWithoutMarkingAgain)
 {
     NimbraFlurrProcessor source;
-    source.setCurrentPresetKey ("factory/Honey Lead");
-    source.presetDirty = true;
+    source.currentPreset.setCurrentPresetKey ("factory/Honey Lead");
+    source.currentPreset.presetDirty = true;
     const auto block = saveState (source);
 
     NimbraFlurrProcessor restored;
-    restored.presetDirty = false;
+    restored.currentPreset.presetDirty = false;
     restored.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-    EXPECT_EQ (restored.getCurrentPresetKey(), "factory/Honey Lead");
-    EXPECT_TRUE (restored.presetDirty.load());
+    EXPECT_EQ (restored.currentPreset.getCurrentPresetKey(), "factory/Honey Lead");
+    EXPECT_TRUE (restored.currentPreset.presetDirty.load());
 
     // The restore itself changed parameters but must not have queued a dirty callback.
     int callbacks = 0;
-    restored.onPresetStateChanged = [&] { ++callbacks; };
+    restored.currentPreset.onPresetStateChanged = [&] { ++callbacks; };
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
     EXPECT_EQ (callbacks, 0);
 }
@@ -133,7 +133,7 @@ TEST (ProcessorState, AttributesAreReadWithTheirLimits)
         EXPECT_EQ (p.focus.load(), c.focus) << c.attributes;
         EXPECT_FLOAT_EQ (p.uiScale.load(), c.scale) << c.attributes;
         EXPECT_FLOAT_EQ (p.apvts.getRawParameterValue ("drive")->load(), 9.0f) << c.attributes;
-        EXPECT_EQ (p.getCurrentPresetKey(), "user/x");
+        EXPECT_EQ (p.currentPreset.getCurrentPresetKey(), "user/x");
     }
 }
 
@@ -149,8 +149,8 @@ TEST (ProcessorState, MissingOrNonFiniteParamChildKeepsTheValue)
     EXPECT_NEAR (p.apvts.getRawParameterValue ("cutoff")->load(), 500.0f, 0.01f);
     EXPECT_NEAR (p.apvts.getRawParameterValue ("res")->load(), 0.9f, 1e-6f);
     EXPECT_FLOAT_EQ (p.apvts.getRawParameterValue ("noise")->load(), 0.0f); // child without value: default
-    EXPECT_EQ (p.getCurrentPresetKey(), "");
-    EXPECT_FALSE (p.presetDirty.load());
+    EXPECT_EQ (p.currentPreset.getCurrentPresetKey(), "");
+    EXPECT_FALSE (p.currentPreset.presetDirty.load());
 
     // A later save still carries every parameter.
     const auto xml = juce::AudioProcessor::getXmlFromBinary (saveState (p).getData(), static_cast<int> (saveState (p).getSize()));
@@ -206,18 +206,18 @@ TEST (ProcessorState, ForeignTruncatedOrCorruptBlocksChangeNothing)
         setPlain (p, "cutoff", 700.0f);
         p.focus = 3;
         p.uiScale = 1.25f;
-        p.setCurrentPresetKey ("factory/Keep");
-        p.presetDirty = true;
+        p.currentPreset.setCurrentPresetKey ("factory/Keep");
+        p.currentPreset.presetDirty = true;
         const auto before = plainValues (p);
         int callbacks = 0;
-        p.onPresetStateChanged = [&] { ++callbacks; };
+        p.currentPreset.onPresetStateChanged = [&] { ++callbacks; };
 
         EXPECT_FALSE (p.restoreState (bad[i].getData(), static_cast<int> (bad[i].getSize()))) << "case " << i;
         EXPECT_EQ (plainValues (p), before) << "case " << i;
         EXPECT_EQ (p.focus.load(), 3) << "case " << i;
         EXPECT_FLOAT_EQ (p.uiScale.load(), 1.25f) << "case " << i;
-        EXPECT_EQ (p.getCurrentPresetKey(), "factory/Keep") << "case " << i;
-        EXPECT_TRUE (p.presetDirty.load()) << "case " << i;
+        EXPECT_EQ (p.currentPreset.getCurrentPresetKey(), "factory/Keep") << "case " << i;
+        EXPECT_TRUE (p.currentPreset.presetDirty.load()) << "case " << i;
         EXPECT_EQ (callbacks, 0) << "case " << i;
     }
 
@@ -234,8 +234,8 @@ TEST (ProcessorState, EveryTruncationOfASavedBlockIsRefused)
 {
     NimbraFlurrProcessor source;
     setPlain (source, { { "cutoff", 300.0f }, { "o2_wave", 2.0f }, { "master", -6.0f } });
-    source.setCurrentPresetKey ("user/Saved & <Kept>");
-    source.presetDirty = true;
+    source.currentPreset.setCurrentPresetKey ("user/Saved & <Kept>");
+    source.currentPreset.presetDirty = true;
     source.focus = 4;
     source.uiScale = 1.5f;
     const auto saved = saveState (source);
@@ -246,7 +246,7 @@ TEST (ProcessorState, EveryTruncationOfASavedBlockIsRefused)
     setPlain (p, "cutoff", 900.0f);
     const auto before = saveState (p);
     int callbacks = 0;
-    p.onPresetStateChanged = [&] { ++callbacks; };
+    p.currentPreset.onPresetStateChanged = [&] { ++callbacks; };
 
     int accepted = 0;
     for (size_t size = 0; size < saved.getSize(); ++size)
@@ -277,12 +277,12 @@ TEST (ProcessorState, TheLongestKeptKeySavesAndRestoresAgain)
     NimbraFlurrProcessor first;
     const auto block = stateBlockOf ("<NimbraFlurr preset='" + key + "'/>");
     ASSERT_TRUE (first.restoreState (block.getData(), static_cast<int> (block.getSize())));
-    EXPECT_EQ (first.getCurrentPresetKey(), juce::String (key));
+    EXPECT_EQ (first.currentPreset.getCurrentPresetKey(), juce::String (key));
 
     const auto saved = saveState (first);
     NimbraFlurrProcessor second;
     ASSERT_TRUE (second.restoreState (saved.getData(), static_cast<int> (saved.getSize())));
-    EXPECT_EQ (second.getCurrentPresetKey(), first.getCurrentPresetKey());
+    EXPECT_EQ (second.currentPreset.getCurrentPresetKey(), first.currentPreset.getCurrentPresetKey());
 }
 
 TEST (ProcessorState, ParamValuesThatAreNotPlainNumbersKeepTheCurrentValue)
@@ -325,7 +325,7 @@ TEST (ProcessorState, UnknownContentIsNotCarriedIntoLaterSaves)
     EXPECT_NEAR (p.apvts.getRawParameterValue ("cutoff")->load(), 440.0f, 0.01f);
     EXPECT_FLOAT_EQ (p.apvts.getRawParameterValue ("drive")->load(), 3.0f); // only PARAM children of the root count
     EXPECT_FLOAT_EQ (p.apvts.getRawParameterValue ("res")->load(), 0.25f);
-    EXPECT_EQ (p.getCurrentPresetKey(), "user/A");
+    EXPECT_EQ (p.currentPreset.getCurrentPresetKey(), "user/A");
 
     const auto saved = saveState (p);
     const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize()));

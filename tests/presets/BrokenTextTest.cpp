@@ -89,7 +89,7 @@ TEST (BrokenText, AStateBlockWithBrokenUtf8ChangesNothing)
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
     cutoff.setValueNotifyingHost (cutoff.convertTo0to1 (500.0f));
-    const auto keyBefore = processor.getCurrentPresetKey();
+    const auto keyBefore = processor.currentPreset.getCurrentPresetKey();
 
     // The saved state with a lead byte of six inside the preset key and none of
     // its continuation bytes; otherwise it would restore the cutoff of 300.
@@ -107,7 +107,7 @@ TEST (BrokenText, AStateBlockWithBrokenUtf8ChangesNothing)
 
     processor.setStateInformation (hostile.getData(), static_cast<int> (hostile.getSize()));
     EXPECT_NEAR (processor.apvts.getRawParameterValue ("cutoff")->load(), 500.0f, 0.01f);
-    EXPECT_EQ (processor.getCurrentPresetKey(), keyBefore);
+    EXPECT_EQ (processor.currentPreset.getCurrentPresetKey(), keyBefore);
 }
 } // namespace
 
@@ -126,7 +126,7 @@ TEST (BrokenText, StateBlocksTheXmlReaderCannotFinishAreRefused)
     for (const auto* xml : hostile)
     {
         nimbra::NimbraFlurrProcessor processor;
-        const auto keyBefore = processor.getCurrentPresetKey();
+        const auto keyBefore = processor.currentPreset.getCurrentPresetKey();
         juce::MemoryBlock block;
         juce::MemoryOutputStream out (block, false);
         out.writeInt (0x21324356);
@@ -138,7 +138,7 @@ TEST (BrokenText, StateBlocksTheXmlReaderCannotFinishAreRefused)
         processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
         EXPECT_EQ (processor.focus.load(), 2) << xml;
         EXPECT_NEAR (processor.apvts.getRawParameterValue ("cutoff")->load(), 1800.0f, 0.01f) << xml;
-        EXPECT_EQ (processor.getCurrentPresetKey(), keyBefore) << xml;
+        EXPECT_EQ (processor.currentPreset.getCurrentPresetKey(), keyBefore) << xml;
     }
 }
 } // namespace

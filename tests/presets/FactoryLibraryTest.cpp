@@ -164,7 +164,7 @@ float decayDb (const juce::AudioBuffer<float>& heldOutput)
 
 Measurement measure (NimbraFlurrProcessor& processor, const Preset& preset, const juce::MidiMessageSequence& phrase)
 {
-    processor.applyPreset (preset);
+    processor.currentPreset.applyPreset (preset);
     Measurement m { preset.name, preset.category };
     m.tailSeconds = processor.getTailLengthSeconds();
 
@@ -196,7 +196,7 @@ juce::MidiMessageSequence notesOnly (const juce::MidiMessageSequence& phrase)
 
 juce::AudioBuffer<float> render (NimbraFlurrProcessor& processor, const Preset& preset, const juce::MidiMessageSequence& phrase)
 {
-    processor.applyPreset (preset);
+    processor.currentPreset.applyPreset (preset);
     return nimbra::render::renderOffline (processor, phrase, renderSettings (false));
 }
 

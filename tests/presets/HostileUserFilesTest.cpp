@@ -181,7 +181,7 @@ TEST (HostileUserFiles, AProcessorStartsOnTheHomePresetBesideThem)
     userData.write ("favourites.json", R"({"favourites":)" + deepArrays);
 
     nimbra::NimbraFlurrProcessor processor (userData.path());
-    EXPECT_EQ (processor.getCurrentPresetKey(), "factory/Vizi Classic");
+    EXPECT_EQ (processor.currentPreset.getCurrentPresetKey(), "factory/Vizi Classic");
     EXPECT_EQ (processor.library.userPresets.size(), 2u);
     EXPECT_TRUE (processor.library.takeNotice().contains ("nested deeper"));
 }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <thread>
 #include <utility>
@@ -25,25 +26,29 @@ constexpr auto runTime = std::chrono::milliseconds (1500);
 
 using nimbra::rig::setPlain;
 
+// Runs `action` on another thread in the middle of a load, once: from inside the
+// load's change of one parameter, waiting for it to finish. The action must leave
+// that parameter alone (the loading thread holds its listener lock).
+struct MidLoad : juce::AudioProcessorValueTreeState::Listener
+{
+    std::function<void()> action;
+    bool done = false;
+
+    void parameterChanged (const juce::String&, float) override
+    {
+        if (std::exchange (done, true))
+            return;
+        std::thread (action).join();
+    }
+};
+
 // A change another thread makes while a preset goes in is the user's, not the
-// preset's: it marks the preset modified. The listener runs on the loading thread
-// in the middle of the load and waits for the other thread's change.
+// preset's: it marks the preset modified.
 TEST (ProcessorThreads, AChangeFromAnotherThreadDuringALoadMarksThePresetModified)
 {
     NimbraFlurrProcessor p;
-    struct MidLoadChange : juce::AudioProcessorValueTreeState::Listener
-    {
-        NimbraFlurrProcessor& processor;
-        bool done = false;
-        explicit MidLoadChange (NimbraFlurrProcessor& owner) : processor (owner) {}
-        void parameterChanged (const juce::String&, float) override
-        {
-            if (std::exchange (done, true))
-                return;
-            std::thread host ([this] { setPlain (processor, "drive", 17.0f); });
-            host.join();
-        }
-    } midLoad (p);
+    MidLoad midLoad;
+    midLoad.action = [&p] { setPlain (p, "drive", 17.0f); };
 
     const auto* preset = p.library.find ("factory/Honey Lead");
     ASSERT_NE (preset, nullptr);
@@ -53,7 +58,7 @@ TEST (ProcessorThreads, AChangeFromAnotherThreadDuringALoadMarksThePresetModifie
         juce::MemoryBlock block;
         if (viaState)
         {
-            p.presetDirty = false;
+            p.currentPreset.presetDirty = false;
             p.getStateInformation (block);
             setPlain (p, "cutoff", 123.0f);
         }
@@ -63,12 +68,44 @@ TEST (ProcessorThreads, AChangeFromAnotherThreadDuringALoadMarksThePresetModifie
         if (viaState)
             p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
         else
-            p.applyPreset (*preset);
+            p.currentPreset.applyPreset (*preset);
         p.apvts.removeParameterListener ("cutoff", &midLoad);
 
         EXPECT_TRUE (midLoad.done) << (viaState ? "state" : "preset");
-        EXPECT_TRUE (p.presetDirty.load()) << (viaState ? "state" : "preset");
+        EXPECT_TRUE (p.currentPreset.presetDirty.load()) << (viaState ? "state" : "preset");
     }
+}
+
+// A host restoring a state on its thread while the editor applies a preset: each
+// load's writes are its own, so neither marks the preset modified, and the preset
+// that finishes last names the sound.
+TEST (ProcessorThreads, TwoLoadsAtOnceLeaveThePresetClean)
+{
+    NimbraFlurrProcessor p;
+    const auto* preset = p.library.find ("factory/Honey Lead");
+    ASSERT_NE (preset, nullptr);
+
+    // The state holds the preset's unison count, so the restore leaves alone the
+    // parameter whose change it runs inside, and another master level to write.
+    setPlain (p, { { "o1_uni", 3.0f }, { "master", -20.0f } });
+    p.currentPreset.setCurrentPresetKey ("user/Restored");
+    p.currentPreset.presetDirty = false;
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    setPlain (p, { { "o1_uni", 1.0f }, { "master", 0.0f } });
+
+    MidLoad midLoad;
+    bool restored = false;
+    midLoad.action = [&] { restored = p.restoreState (block.getData(), static_cast<int> (block.getSize())); };
+    p.apvts.addParameterListener ("o1_uni", &midLoad);
+    p.currentPreset.applyPreset (*preset);
+    p.apvts.removeParameterListener ("o1_uni", &midLoad);
+
+    ASSERT_TRUE (midLoad.done);
+    EXPECT_TRUE (restored);
+    EXPECT_FALSE (p.currentPreset.presetDirty.load());
+    EXPECT_EQ (p.currentPreset.getCurrentPresetKey(), "factory/Honey Lead");
+    EXPECT_NEAR (p.apvts.getRawParameterValue ("master")->load(), 4.2f, 1.0e-3f) << "the preset wrote after the state";
 }
 
 TEST (ProcessorThreads, RenderAutomatePresetsAndStateAtOnce)
@@ -78,13 +115,13 @@ TEST (ProcessorThreads, RenderAutomatePresetsAndStateAtOnce)
     const auto presets = p.library.inLibraryOrder();
     ASSERT_FALSE (presets.empty());
 
-    // The callback runs on the message thread (asynchronous updates) and on the
-    // loading thread (after each load); it only records what it saw.
+    // The callback runs on the message thread only, also for the loads of the
+    // loading thread; it records what it saw.
     std::atomic<int> callbacks { 0 };
     std::atomic<bool> flagSeenByCallback { false };
-    p.onPresetStateChanged = [&]
+    p.currentPreset.onPresetStateChanged = [&]
     {
-        flagSeenByCallback = p.presetDirty.load();
+        flagSeenByCallback = p.currentPreset.presetDirty.load();
         ++callbacks;
     };
 
@@ -130,7 +167,7 @@ TEST (ProcessorThreads, RenderAutomatePresetsAndStateAtOnce)
             parameter->beginChangeGesture();
             parameter->setValueNotifyingHost (static_cast<float> (random() % 1000) / 999.0f);
             parameter->endChangeGesture();
-            const bool dirty = p.presetDirty.load();
+            const bool dirty = p.currentPreset.presetDirty.load();
             if (idle && plain.load() != before && loadsStarted.load() == startedBefore)
             {
                 ++checkedChanges;
@@ -147,7 +184,7 @@ TEST (ProcessorThreads, RenderAutomatePresetsAndStateAtOnce)
         {
             ++loadsStarted;
             if (random() % 2 == 0 || state.isEmpty())
-                p.applyPreset (*presets[random() % presets.size()]);
+                p.currentPreset.applyPreset (*presets[random() % presets.size()]);
             else
                 p.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
             ++loadsFinished;
@@ -174,7 +211,7 @@ TEST (ProcessorThreads, RenderAutomatePresetsAndStateAtOnce)
     EXPECT_GT (loadsFinished.load(), 10);
     EXPECT_GT (checkedChanges.load(), 10);
     EXPECT_EQ (lostChanges.load(), 0) << "of " << checkedChanges.load() << " checked changes";
-    EXPECT_TRUE (p.presetDirty.load());
+    EXPECT_TRUE (p.currentPreset.presetDirty.load());
     EXPECT_TRUE (flagSeenByCallback.load());
     EXPECT_GT (callbacks.load(), 0);
 }

@@ -42,7 +42,7 @@ TEST (FactoryPresets, HeldNoteCarriesNoDc)
     ASSERT_FALSE (processor.library.factoryPresets.empty());
     for (const auto& preset : processor.library.factoryPresets)
     {
-        processor.applyPreset (preset);
+        processor.currentPreset.applyPreset (preset);
         const auto audio = render::renderOffline (processor, heldNote, settings);
         ASSERT_GT (audio.getNumSamples(), from);
         for (int channel = 0; channel < 2; ++channel)

@@ -47,7 +47,7 @@ TEST_F (FlurrRender, StateRendersLikeThePresetAndParametersItHolds)
 {
     {
         nimbra::NimbraFlurrProcessor processor (scratch.path().getChildFile ("user"));
-        processor.applyPreset (*processor.library.find ("factory/Honey Lead"));
+        processor.currentPreset.applyPreset (*processor.library.find ("factory/Honey Lead"));
         ASSERT_TRUE (nimbra::render::applyParameterAssignment (processor.apvts, "cutoff=900").wasOk());
         juce::MemoryBlock state;
         processor.getStateInformation (state);

@@ -27,7 +27,7 @@ juce::AudioBuffer<float> render (NimbraFlurrProcessor& processor, const juce::St
     const auto* preset = processor.library.find (key);
     EXPECT_NE (preset, nullptr) << key;
     if (preset != nullptr)
-        processor.applyPreset (*preset);
+        processor.currentPreset.applyPreset (*preset);
     return render::renderOffline (processor, phrase, render::RenderSettings { 48000.0, 256, true });
 }
 

@@ -53,7 +53,7 @@ TEST_P (PresetSound, MatchesStoredFigures)
     NimbraFlurrProcessor processor (scratch.path());
     const auto* preset = processor.library.find (presets::factoryKeyPrefix + name);
     ASSERT_NE (preset, nullptr);
-    processor.applyPreset (*preset);
+    processor.currentPreset.applyPreset (*preset);
 
     const auto audio = render::renderOffline (processor, render::categoryPhrase (preset->category), figureSettings);
     const auto measured = render::measureSoundFigures (audio, figureSettings.sampleRate);

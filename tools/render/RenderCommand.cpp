@@ -57,7 +57,7 @@ juce::Result applyParameters (NimbraFlurrProcessor& processor, const juce::Strin
 // else the current key (home preset, or the one a state names).
 const presets::Preset* soundPreset (const NimbraFlurrProcessor& processor, const presets::Preset* named)
 {
-    return named != nullptr ? named : processor.library.find (processor.getCurrentPresetKey());
+    return named != nullptr ? named : processor.library.find (processor.currentPreset.getCurrentPresetKey());
 }
 
 juce::Result chooseSequence (const RenderArguments& arguments, const presets::Preset* preset,
@@ -207,7 +207,7 @@ int renderAllPresets (NimbraFlurrProcessor& processor, const RenderArguments& ar
     int skipped = 0;
     for (const auto* preset : all)
     {
-        processor.applyPreset (*preset);
+        processor.currentPreset.applyPreset (*preset);
         if (auto applied = applyParameters (processor, arguments.parameterAssignments); applied.failed())
         {
             reportError (errors, applied.getErrorMessage());
@@ -263,7 +263,7 @@ int runRenderCommand (const RenderArguments& arguments, std::ostream& output, st
             reportError (errors, "unknown preset \"" + arguments.preset + "\" (see --list-presets)");
             return exitFailed;
         }
-        processor.applyPreset (*named);
+        processor.currentPreset.applyPreset (*named);
     }
 
     juce::MidiMessageSequence sequence;

@@ -32,7 +32,7 @@ protected:
     }
 
     nimbra::NimbraFlurrProcessor processor;
-    ParameterBridge bridge { processor };
+    ParameterBridge bridge { processor, processor.parameterChanges };
     int changeSignals = 0;
 };
 } // namespace
@@ -73,14 +73,17 @@ TEST_F (ParameterBridgeTest, AFullHostListKeepsTheRestForLater)
     EXPECT_EQ (rest.received[1].id, stableParameterId ("drive"));
 }
 
-TEST_F (ParameterBridgeTest, HostChangesAndStateLoadsAreNotEchoed)
+TEST_F (ParameterBridgeTest, HostChangesAndStateLoadsAreNotEchoedButPresetsAre)
 {
     clap_event_param_value_t change {};
     change.header = { sizeof (change), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0 };
     change.param_id = stableParameterId ("master");
     change.value = -6.0;
+    processor.currentPreset.presetDirty = false;
     EXPECT_TRUE (bridge.applyHostEvent (change.header));
     EXPECT_NEAR (parameter ("master").convertFrom0to1 (parameter ("master").getValue()), -6.0f, 1e-4f);
+    EXPECT_FALSE (bridge.hasPendingOutput());
+    EXPECT_TRUE (processor.currentPreset.presetDirty.load()) << "host automation modifies the preset";
 
     juce::MemoryBlock state;
     processor.getStateInformation (state);
@@ -89,8 +92,14 @@ TEST_F (ParameterBridgeTest, HostChangesAndStateLoadsAreNotEchoed)
     bridge.sendToHost (drained.get());
     changeSignals = 0;
 
-    bridge.applyQuietly ([&] { processor.setStateInformation (state.getData(), static_cast<int> (state.getSize())); });
+    processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     EXPECT_NEAR (parameter ("master").convertFrom0to1 (parameter ("master").getValue()), -6.0f, 1e-4f);
     EXPECT_FALSE (bridge.hasPendingOutput());
     EXPECT_EQ (changeSignals, 0);
+
+    // A preset is ours: every parameter reaches the host, each in its own gesture.
+    processor.currentPreset.applyPreset (*processor.library.find ("factory/Honey Lead"));
+    OutputEvents preset;
+    bridge.sendToHost (preset.get());
+    EXPECT_EQ (preset.received.size(), 3 * static_cast<size_t> (bridge.count()));
 }
