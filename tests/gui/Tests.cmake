@@ -3,7 +3,7 @@
 # Xvfb of its own, so what one test leaves on the server cannot hide a fault
 # from the next.
 
-if(NOT TARGET nimbra_clap_glue OR NOT TARGET nimbra_clap_test_host)
+if(NOT TARGET nimbra_clap_glue OR NOT TARGET nimbra_clap_test_host OR NOT TARGET flurr-shot)
     return()
 endif()
 
@@ -13,7 +13,9 @@ add_executable(nimbra_editor_host_tests ${NIMBRA_EDITOR_HOST_TESTS})
 nimbra_link_core(nimbra_editor_host_tests)
 target_include_directories(nimbra_editor_host_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_compile_options(nimbra_editor_host_tests PRIVATE ${NIMBRA_WARNINGS})
-target_link_libraries(nimbra_editor_host_tests PRIVATE nimbra_clap_glue nimbra_clap_test_host nimbra_test_support X11::X11)
+target_link_libraries(nimbra_editor_host_tests PRIVATE nimbra_clap_glue nimbra_clap_test_host nimbra_shot nimbra_test_support X11::X11)
+add_dependencies(nimbra_editor_host_tests flurr-shot)
+target_compile_definitions(nimbra_editor_host_tests PRIVATE NIMBRA_FLURR_SHOT_PATH="$<TARGET_FILE:flurr-shot>")
 set_target_properties(nimbra_editor_host_tests PROPERTIES
     CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/on_bare_x_server.sh)
 gtest_discover_tests(nimbra_editor_host_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
