@@ -20,3 +20,12 @@ set_target_properties(nimbra_editor_host_tests PROPERTIES
     CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/on_bare_x_server.sh)
 gtest_discover_tests(nimbra_editor_host_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                      PROPERTIES ENVIRONMENT "NIMBRA_FLURR_USER_DATA=${CMAKE_BINARY_DIR}/test-user-data" TIMEOUT 120)
+
+# The editor's costs (Google Benchmark; its idle figure wants an X display).
+if(benchmark_FOUND AND NIMBRA_BUILD_BENCHMARKS)
+    file(GLOB NIMBRA_GUI_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/benchmarks/gui/*.cpp)
+    add_executable(nimbra_gui_bench ${NIMBRA_GUI_BENCH_SOURCES} ${CMAKE_SOURCE_DIR}/tools/bench/ProcessCpuTime.cpp)
+    nimbra_link_core(nimbra_gui_bench)
+    target_compile_options(nimbra_gui_bench PRIVATE ${NIMBRA_WARNINGS})
+    target_link_libraries(nimbra_gui_bench PRIVATE benchmark::benchmark)
+endif()
