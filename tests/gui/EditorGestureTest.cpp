@@ -7,10 +7,10 @@
 
 #include "clap/ClapPlugin.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <regex>
 #include <thread>
 
 using namespace nimbra::clap;
@@ -79,7 +79,8 @@ TEST_F (EditorGesture, DragSendsBeginValuesEndForItsParameterAndAutomationSendsN
     const auto sent = processBlock ({});
     ASSERT_FALSE (sent.empty()) << "the drag reached the host";
     const auto parameter = sent.front().id;
-    EXPECT_THAT (gestureTrace (sent, parameter), ::testing::MatchesRegex ("begin( value)+ end"));
+    const auto trace = gestureTrace (sent, parameter);
+    EXPECT_TRUE (std::regex_match (trace, std::regex ("begin( value)+ end"))) << trace;
     for (std::size_t i = 2; i + 1 < sent.size(); ++i)
         EXPECT_GE (sent[i].value, sent[i - 1].value) << "a drag to the right only raises the value";
     EXPECT_GT (sent[sent.size() - 2].value, sent[1].value);

@@ -13,7 +13,7 @@ add_executable(nimbra_editor_host_tests ${NIMBRA_EDITOR_HOST_TESTS} ${CMAKE_SOUR
 nimbra_link_core(nimbra_editor_host_tests)
 target_include_directories(nimbra_editor_host_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_compile_options(nimbra_editor_host_tests PRIVATE ${NIMBRA_WARNINGS})
-target_link_libraries(nimbra_editor_host_tests PRIVATE nimbra_clap_glue nimbra_clap_test_host nimbra_shot nimbra_test_support X11::X11 GTest::gmock)
+target_link_libraries(nimbra_editor_host_tests PRIVATE nimbra_clap_glue nimbra_clap_test_host nimbra_shot nimbra_test_support X11::X11)
 add_dependencies(nimbra_editor_host_tests flurr-shot)
 target_compile_definitions(nimbra_editor_host_tests PRIVATE NIMBRA_FLURR_SHOT_PATH="$<TARGET_FILE:flurr-shot>")
 set_target_properties(nimbra_editor_host_tests PROPERTIES
