@@ -18,7 +18,8 @@
 
 namespace juce
 {
-// Part of juce_events on Linux; runs one pending message, false when none is.
+// Part of juce_events on Linux: runs what is pending, or (unless told to
+// return) sleeps until something is; false when it returned with nothing.
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
 
@@ -48,11 +49,21 @@ void drainMessages()
 }
 
 // CPU milliseconds per second of wall time the process uses while the message
-// loop runs for `seconds`.
+// loop runs for `seconds`. The loop sleeps until something happens, as a
+// host's does (runDispatchLoopUntil would poll every millisecond); a slow
+// timer of its own ends it on time.
 double cpuWhilePumping (int seconds)
 {
+    struct Wake : juce::Timer
+    {
+        void timerCallback() override {}
+    } wake;
+    wake.startTimer (100);
+
     const auto start = nimbra::bench::processCpuSeconds();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (seconds * 1000);
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (seconds) * 1000;
+    while (juce::Time::getMillisecondCounter() < deadline)
+        juce::dispatchNextMessageOnSystemQueue (false);
     return (nimbra::bench::processCpuSeconds() - start) * 1000.0 / seconds;
 }
 
