@@ -7,6 +7,7 @@
 #include "plugin/NimbraFlurrProcessor.h"
 #include "plugin/X11WindowAtoms.h"
 #include "tools/bench/ProcessCpuTime.h"
+#include "tools/shot/EditorPicture.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -113,7 +114,7 @@ void paintWholeEditor (benchmark::State& state)
     nimbra::NimbraFlurrProcessor processor;
     processor.uiScale = scale;
     auto editor = openEditor (processor);
-    editor->setSize (juce::roundToInt (900 * scale), juce::roundToInt (560 * scale));
+    editor->setSize (nimbra::shot::editorBoundsAt (scale).getWidth(), nimbra::shot::editorBoundsAt (scale).getHeight());
     juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
     for (auto _ : state)
     {
