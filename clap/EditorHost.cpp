@@ -1,6 +1,7 @@
 #include "clap/EditorHost.h"
 
 #include "clap/EditorSizing.h"
+#include "plugin/X11WindowAtoms.h"
 
 #include <cmath>
 
@@ -46,6 +47,7 @@ bool EditorHost::setParent (unsigned long x11Window)
         return false;
     if (frame->isOnDesktop())
         frame->removeFromDesktop();
+    prepareX11WindowAtoms();
     frame->setVisible (true);
     frame->addToDesktop (0, reinterpret_cast<void*> (static_cast<juce::pointer_sized_uint> (x11Window)));
     return frame->isOnDesktop();

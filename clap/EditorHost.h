@@ -22,6 +22,10 @@ public:
 
     bool hasEditor() const noexcept { return editor != nullptr; }
 
+    // The processor's editor itself, for whatever must reach its components
+    // (tests that drive them); null when the processor made none.
+    juce::AudioProcessorEditor* getEditor() const noexcept { return editor.get(); }
+
     bool setParent (unsigned long x11Window);
     bool setVisible (bool shouldBeVisible);
     bool setScale (double newScale);

@@ -1,0 +1,166 @@
+// What the editor costs: opening it, painting it whole, sitting open and idle,
+// and the memory it takes. Written against the processor's createEditor, so it
+// measures whichever editor the processor makes.
+//
+// The idle benchmark needs an X display (run under xvfb-run); the others paint
+// offscreen.
+#include "plugin/NimbraFlurrProcessor.h"
+#include "plugin/X11WindowAtoms.h"
+#include "tools/bench/ProcessCpuTime.h"
+#include "tools/shot/EditorPicture.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+namespace juce
+{
+// Part of juce_events on Linux: runs what is pending, or (unless told to
+// return) sleeps until something is; false when it returned with nothing.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+constexpr int idleSeconds = 10;
+
+std::unique_ptr<juce::AudioProcessorEditor> openEditor (nimbra::NimbraFlurrProcessor& processor)
+{
+    return std::unique_ptr<juce::AudioProcessorEditor> (processor.createEditorIfNeeded());
+}
+
+// Resident memory of the process, from the kernel's own count.
+double residentMiB()
+{
+    long pages = 0, resident = 0;
+    std::ifstream ("/proc/self/statm") >> pages >> resident;
+    return static_cast<double> (resident) * static_cast<double> (sysconf (_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Runs every message queued so far.
+void drainMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+
+// CPU milliseconds per second of wall time the process uses while the message
+// loop runs for `seconds`. The loop sleeps until something happens, as a
+// host's does (runDispatchLoopUntil would poll every millisecond); a slow
+// timer of its own ends it on time.
+double cpuWhilePumping (int seconds)
+{
+    struct Wake : juce::Timer
+    {
+        void timerCallback() override {}
+    } wake;
+    wake.startTimer (100);
+
+    const auto start = nimbra::bench::processCpuSeconds();
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (seconds) * 1000;
+    while (juce::Time::getMillisecondCounter() < deadline)
+        juce::dispatchNextMessageOnSystemQueue (false);
+    return (nimbra::bench::processCpuSeconds() - start) * 1000.0 / seconds;
+}
+
+// Registered first, so it measures the first editor of the process: the
+// resident memory it adds once built and painted (fonts, look-and-feel and
+// cached images included; the canvas it is painted on is not), and what stays
+// after it closes.
+void editorMemory (benchmark::State& state)
+{
+    nimbra::NimbraFlurrProcessor processor;
+    juce::Image canvas (juce::Image::ARGB, 1800, 1120, true);
+    for (auto _ : state)
+    {
+        const auto before = residentMiB();
+        auto editor = openEditor (processor);
+        {
+            juce::Graphics g (canvas);
+            editor->paintEntireComponent (g, true);
+        }
+        const auto open = residentMiB();
+        editor.reset();
+        state.counters["rss_added_MiB"] = open - before;
+        state.counters["rss_kept_after_close_MiB"] = residentMiB() - before;
+    }
+}
+BENCHMARK (editorMemory)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+// Opening and closing, with the messages they post run too: work an editor
+// defers to the message loop is still its cost.
+void constructEditor (benchmark::State& state)
+{
+    nimbra::NimbraFlurrProcessor processor;
+    for (auto _ : state)
+    {
+        auto editor = openEditor (processor);
+        benchmark::DoNotOptimize (editor.get());
+        editor.reset();
+        drainMessages();
+    }
+}
+BENCHMARK (constructEditor)->Unit (benchmark::kMillisecond);
+
+// Everything the editor shows, painted into an image of the window's size.
+void paintWholeEditor (benchmark::State& state)
+{
+    const auto scale = static_cast<float> (state.range (0));
+    nimbra::NimbraFlurrProcessor processor;
+    processor.uiScale = scale;
+    auto editor = openEditor (processor);
+    editor->setSize (nimbra::shot::editorBoundsAt (scale).getWidth(), nimbra::shot::editorBoundsAt (scale).getHeight());
+    juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        editor->paintEntireComponent (g, true);
+    }
+    state.SetLabel (std::to_string (editor->getWidth()) + " x " + std::to_string (editor->getHeight()));
+}
+BENCHMARK (paintWholeEditor)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+// An open window nobody touches, against the same loop with no window: the
+// difference is what the editor (and the framework under it) burns at rest.
+void idleOpenEditor (benchmark::State& state)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+    {
+        state.SkipWithError ("needs an X display (run under xvfb-run)");
+        return;
+    }
+    nimbra::NimbraFlurrProcessor processor;
+    for (auto _ : state)
+    {
+        drainMessages();
+        const auto withoutEditor = cpuWhilePumping (idleSeconds);
+        auto editor = openEditor (processor);
+        nimbra::prepareX11WindowAtoms();
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowIsResizable);
+        editor->setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (500); // first paints
+        const auto withEditor = cpuWhilePumping (idleSeconds);
+        state.counters["cpu_ms_per_s_open"] = withEditor;
+        state.counters["cpu_ms_per_s_closed"] = withoutEditor;
+        state.counters["editor_cpu_percent"] = (withEditor - withoutEditor) / 10.0;
+    }
+}
+BENCHMARK (idleOpenEditor)->Iterations (1)->Unit (benchmark::kSecond);
+
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
