@@ -1,0 +1,38 @@
+#pragma once
+
+#include "gui/FocusableControl.h"
+#include "gui/Theme.h"
+
+#include <functional>
+
+namespace nimbra::gui
+{
+// A small push button: metal body, bold caption, action on a left press (or
+// Return/Space with keyboard focus). The caption is drawn in the accent the owner's
+// function gives, so a button whose accent changes with state (PRESETS while the
+// browser is open) shows it; buttons with the text accent look plain.
+class PillButton : public FocusableControl
+{
+public:
+    PillButton (const juce::String& labelText, const ThemeSource& themeSource, std::function<Rgb (const Palette&)> accentFunction,
+                std::function<void()> clickAction);
+    ~PillButton() override;
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    juce::String label; // the owner may replace it (and the accessible title) and repaint
+    const ThemeSource& theme;
+    std::function<Rgb (const Palette&)> accent; // must be set
+    std::function<void()> onClick;
+
+private:
+    void press();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PillButton)
+};
+} // namespace nimbra::gui
