@@ -2,21 +2,17 @@
 
 namespace nimbra::gui
 {
-FocusableControl::FocusableControl() { setWantsKeyboardFocus (true); }
-
-bool FocusableControl::showsFocusRing() const noexcept { return focusArrivedByKeyboard && hasKeyboardFocus (false); }
-
-void FocusableControl::focusGained (FocusChangeType cause)
+FocusableControl::FocusableControl()
 {
-    focusArrivedByKeyboard = cause != focusChangedByMouseClick;
-    repaint();
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
-void FocusableControl::focusLost (FocusChangeType)
-{
-    focusArrivedByKeyboard = false;
-    repaint();
-}
+bool FocusableControl::showsFocusRing() const noexcept { return hasKeyboardFocus (false); }
+
+void FocusableControl::focusGained (FocusChangeType) { repaint(); }
+
+void FocusableControl::focusLost (FocusChangeType) { repaint(); }
 
 bool isPressKey (const juce::KeyPress& key) noexcept
 {

@@ -4,9 +4,10 @@
 
 namespace nimbra::gui
 {
-// Base of every control that can be operated from the keyboard. A click takes the
-// keyboard focus quietly; only focus that arrived by keyboard shows the ring, so a
-// mouse user never sees the controls change.
+// Base of every control that can be operated from the keyboard. Focus arrives by
+// Tab (or from code), never by a click: a host's own keys (Space for transport)
+// must not press the button the user last clicked. A control with focus shows a
+// ring; nothing else about its look depends on focus.
 class FocusableControl : public juce::Component
 {
 public:
@@ -17,9 +18,6 @@ public:
 
     void focusGained (FocusChangeType cause) override;
     void focusLost (FocusChangeType cause) override;
-
-private:
-    bool focusArrivedByKeyboard = false;
 };
 
 // Return and Space: the keys that press a button, tile or chip.
