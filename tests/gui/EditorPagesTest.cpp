@@ -12,8 +12,14 @@ using namespace testing;
 
 struct Binding
 {
-    std::string label; // knob label; empty for selectors and switches
+    std::string label;
     std::string parameterId;
+};
+
+struct Placed
+{
+    std::string parameterId;
+    juce::Rectangle<int> bounds; // in its parent: the page, or the frame for the voice mode
 };
 
 struct Frame
@@ -28,7 +34,7 @@ struct PageCase
     gui::Role role;
     std::vector<Frame> frames;
     std::vector<Binding> knobs;     // in creation order, across the frames
-    std::vector<Binding> selectors; // selectors and switches, under the picture and in frames
+    std::vector<Placed> selectors; // selectors and switches, under the picture and in frames
 };
 
 std::vector<PageCase> pageCases()
@@ -42,7 +48,7 @@ std::vector<PageCase> pageCases()
                  { { "OCTAVE", id ("oct") }, { "SEMI", id ("semi") }, { "FINE", id ("fine") }, { "LEVEL", id ("level") },
                    { "PW", id ("pw") }, { "UNISON", id ("uni") }, { "DETUNE", id ("detune") }, { "SPREAD", id ("spread") },
                    { "SUB", "sub" }, { "NOISE", "noise" } },
-                 { { "", id ("wave") } } };
+                 { { id ("wave"), { 0, 346, 412, 26 } } } };
     };
     return {
         osc (0, "OSC 1", "o1_"),
@@ -50,7 +56,7 @@ std::vector<PageCase> pageCases()
         { 2, gui::Role::filter, { { "FILTER", { 424, 0, 312, 196 } } },
           { { "CUTOFF", "cutoff" }, { "RES", "res" }, { "DRIVE", "drive" }, { "ENV AMT", "f_env" }, { "KEY TRACK", "keytrk" },
             { "VELOCITY", "vel_cut" } },
-          { { "", "f_type" } } },
+          { { "f_type", { 0, 346, 412, 26 } } } },
         { 3, gui::Role::env,
           { { "AMP ENVELOPE", { 424, 0, 312, 113 } }, { "FILTER ENVELOPE", { 424, 121, 312, 113 } }, { "VELOCITY", { 424, 242, 312, 113 } } },
           { { "ATTACK", "aenv_a" }, { "DECAY", "aenv_d" }, { "SUSTAIN", "aenv_s" }, { "RELEASE", "aenv_r" }, { "ATTACK", "fenv_a" },
@@ -59,7 +65,7 @@ std::vector<PageCase> pageCases()
         { 4, gui::Role::lfo, { { "LFO", { 424, 0, 312, 113 } }, { "VOICE", { 424, 121, 312, 147 } } },
           { { "RATE", "lfo_rate" }, { "TO PITCH", "lfo_pitch" }, { "TO CUTOFF", "lfo_cut" }, { "TO PW", "lfo_pw" }, { "GLIDE", "glide" },
             { "BEND", "bend" } },
-          { { "", "lfo_wave" }, { "", "lfo_retrig" }, { "", "mode" } } },
+          { { "lfo_wave", { 0, 346, 328, 26 } }, { "lfo_retrig", { 336, 346, 76, 26 } }, { "mode", { 12, 26, 288, 26 } } } },
         { 5, gui::Role::fx,
           { { "CHORUS", { 424, 0, 312, 113 } }, { "DELAY", { 424, 121, 312, 113 } }, { "REVERB", { 424, 242, 312, 113 } } },
           { { "MIX", "ch_mix" }, { "RATE", "ch_rate" }, { "DEPTH", "ch_depth" }, { "MIX", "dl_mix" }, { "TIME", "dl_time" },
@@ -117,7 +123,10 @@ TEST_F (EditorPages, EveryPageBindsItsControlsAndStacksItsFrames)
 
         ASSERT_EQ (selectors.size(), c.selectors.size());
         for (size_t i = 0; i < selectors.size(); ++i)
+        {
             EXPECT_EQ (selectors[i]->getTitle(), nameOf (c.selectors[i].parameterId));
+            EXPECT_EQ (selectors[i]->getBounds(), c.selectors[i].bounds) << c.selectors[i].parameterId;
+        }
     }
 }
 
