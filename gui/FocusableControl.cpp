@@ -13,9 +13,4 @@ bool FocusableControl::showsFocusRing() const noexcept { return hasKeyboardFocus
 void FocusableControl::focusGained (FocusChangeType) { repaint(); }
 
 void FocusableControl::focusLost (FocusChangeType) { repaint(); }
-
-bool isPressKey (const juce::KeyPress& key) noexcept
-{
-    return key.isKeyCode (juce::KeyPress::returnKey) || key.isKeyCode (juce::KeyPress::spaceKey);
-}
 } // namespace nimbra::gui

@@ -19,7 +19,4 @@ public:
     void focusGained (FocusChangeType cause) override;
     void focusLost (FocusChangeType cause) override;
 };
-
-// Return and Space: the keys that press a button, tile or chip.
-bool isPressKey (const juce::KeyPress& key) noexcept;
 } // namespace nimbra::gui

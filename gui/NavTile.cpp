@@ -14,23 +14,6 @@ NavTile::NavTile (const juce::String& titleText, const ThemeSource& themeSource,
 
 NavTile::~NavTile() = default;
 
-void NavTile::mouseEnter (const juce::MouseEvent&) { repaint(); }
-void NavTile::mouseExit (const juce::MouseEvent&) { repaint(); }
-
-void NavTile::mouseDown (const juce::MouseEvent& e)
-{
-    if (e.mods.isLeftButtonDown())
-        press();
-}
-
-bool NavTile::keyPressed (const juce::KeyPress& key)
-{
-    if (! isPressKey (key))
-        return false;
-    press();
-    return true;
-}
-
 void NavTile::press()
 {
     if (onClick)

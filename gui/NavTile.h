@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/FocusableControl.h"
+#include "gui/PressableControl.h"
 #include "gui/Theme.h"
 
 #include <functional>
@@ -9,17 +9,13 @@ namespace nimbra::gui
 {
 // One entry of the page navigation: lamp, title and a summary subtitle.
 // A left press (or Return/Space with keyboard focus) calls onClick.
-class NavTile : public FocusableControl
+class NavTile : public PressableControl
 {
 public:
     NavTile (const juce::String& titleText, const ThemeSource& themeSource, Role tileRole, std::function<void()> clickAction);
     ~NavTile() override;
 
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
-    void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
-    bool keyPressed (const juce::KeyPress& key) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     const juce::String title;
@@ -30,7 +26,7 @@ public:
     bool selected = false; // set by the owner, who repaints
 
 private:
-    void press();
+    void press() override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NavTile)
 };

@@ -15,23 +15,6 @@ PillButton::PillButton (const juce::String& labelText, const ThemeSource& themeS
 
 PillButton::~PillButton() = default;
 
-void PillButton::mouseEnter (const juce::MouseEvent&) { repaint(); }
-void PillButton::mouseExit (const juce::MouseEvent&) { repaint(); }
-
-void PillButton::mouseDown (const juce::MouseEvent& e)
-{
-    if (e.mods.isLeftButtonDown())
-        press();
-}
-
-bool PillButton::keyPressed (const juce::KeyPress& key)
-{
-    if (! isPressKey (key))
-        return false;
-    press();
-    return true;
-}
-
 void PillButton::press()
 {
     if (onClick)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/FocusableControl.h"
+#include "gui/PressableControl.h"
 #include "gui/Theme.h"
 
 #include <functional>
@@ -11,18 +11,14 @@ namespace nimbra::gui
 // Return/Space with keyboard focus). The caption is drawn in the accent the owner's
 // function gives, so a button whose accent changes with state (PRESETS while the
 // browser is open) shows it; buttons with the text accent look plain.
-class PillButton : public FocusableControl
+class PillButton : public PressableControl
 {
 public:
     PillButton (const juce::String& labelText, const ThemeSource& themeSource, std::function<Rgb (const Palette&)> accentFunction,
                 std::function<void()> clickAction);
     ~PillButton() override;
 
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
-    void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
-    bool keyPressed (const juce::KeyPress& key) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     juce::String label; // the owner may replace it (and the accessible title) and repaint
@@ -31,7 +27,7 @@ public:
     std::function<void()> onClick;
 
 private:
-    void press();
+    void press() override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PillButton)
 };

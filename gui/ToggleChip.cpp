@@ -14,21 +14,7 @@ ToggleChip::ToggleChip (juce::AudioParameterBool& parameter, const ThemeSource& 
 
 ToggleChip::~ToggleChip() = default;
 
-void ToggleChip::flip() { attachment.setValueAsCompleteGesture (param.get() ? 0.0f : 1.0f); }
-
-void ToggleChip::mouseDown (const juce::MouseEvent& e)
-{
-    if (e.mods.isLeftButtonDown())
-        flip();
-}
-
-bool ToggleChip::keyPressed (const juce::KeyPress& key)
-{
-    if (! isPressKey (key))
-        return false;
-    flip();
-    return true;
-}
+void ToggleChip::press() { attachment.setValueAsCompleteGesture (param.get() ? 0.0f : 1.0f); }
 
 void ToggleChip::paint (juce::Graphics& g)
 {
@@ -51,6 +37,6 @@ void ToggleChip::paint (juce::Graphics& g)
 
 std::unique_ptr<juce::AccessibilityHandler> ToggleChip::createAccessibilityHandler()
 {
-    return std::make_unique<PressableAccessibility> (*this, juce::AccessibilityRole::toggleButton, [this] { flip(); }, [this] { return param.get(); });
+    return std::make_unique<PressableAccessibility> (*this, juce::AccessibilityRole::toggleButton, [this] { press(); }, [this] { return param.get(); });
 }
 } // namespace nimbra::gui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/FocusableControl.h"
+#include "gui/PressableControl.h"
 #include "gui/Theme.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -9,19 +9,17 @@ namespace nimbra::gui
 {
 // A lamp button that shows and flips a switch parameter; each flip (left press, or
 // Return/Space with keyboard focus) is one complete host gesture.
-class ToggleChip : public FocusableControl
+class ToggleChip : public PressableControl
 {
 public:
     ToggleChip (juce::AudioParameterBool& parameter, const ThemeSource& themeSource, Role chipRole, juce::String caption);
     ~ToggleChip() override;
 
-    void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
-    bool keyPressed (const juce::KeyPress& key) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
-    void flip();
+    void press() override; // flips the switch
 
     juce::AudioParameterBool& param;
     const ThemeSource& theme;

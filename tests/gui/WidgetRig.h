@@ -5,6 +5,7 @@
 // mouse events.
 
 #include "plugin/ParameterLayout.h"
+#include "tools/StubProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -12,36 +13,19 @@
 
 namespace nimbra::gui::test
 {
-class ParameterHost final : public juce::AudioProcessor
+class ParameterHost final : public StubProcessor
 {
 public:
-    ParameterHost() : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)) {}
-
     template <typename Parameter = juce::RangedAudioParameter>
     Parameter& parameter (const juce::String& id)
     {
         return *dynamic_cast<Parameter*> (apvts.getParameter (id));
     }
 
-    juce::AudioProcessorValueTreeState apvts { *this, nullptr, "NimbraFlurr", createParameterLayout() };
-
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
     using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
-    const juce::String getName() const override { return "ParameterHost"; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+
+    juce::AudioProcessorValueTreeState apvts { *this, nullptr, "NimbraFlurr", createParameterLayout() };
 };
 
 // What the host hears: gesture begins and ends, and values sent.
