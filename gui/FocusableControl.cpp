@@ -13,4 +13,11 @@ bool FocusableControl::showsFocusRing() const noexcept { return hasKeyboardFocus
 void FocusableControl::focusGained (FocusChangeType) { repaint(); }
 
 void FocusableControl::focusLost (FocusChangeType) { repaint(); }
+
+void FocusableControl::showNewValue()
+{
+    repaint();
+    if (auto* handler = getAccessibilityHandler())
+        handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
+}
 } // namespace nimbra::gui

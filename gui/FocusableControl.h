@@ -18,5 +18,9 @@ public:
 
     void focusGained (FocusChangeType cause) override;
     void focusLost (FocusChangeType cause) override;
+
+protected:
+    // For parameter callbacks: repaint, and let a screen reader announce the new value.
+    void showNewValue();
 };
 } // namespace nimbra::gui

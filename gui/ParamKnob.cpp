@@ -55,7 +55,7 @@ float wheelSteps (const juce::MouseWheelDetails& wheel)
 } // namespace
 
 ParamKnob::ParamKnob (juce::RangedAudioParameter& parameter, const ThemeSource& themeSource)
-    : param (parameter), theme (themeSource), attachment (parameter, [this] (float) { repaint(); }, nullptr)
+    : param (parameter), theme (themeSource), attachment (parameter, [this] (float) { showNewValue(); }, nullptr)
 {
     setTitle (param.getName (64));
 }

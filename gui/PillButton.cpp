@@ -23,7 +23,7 @@ void PillButton::press()
 
 void PillButton::paint (juce::Graphics& g)
 {
-    const auto rgb = accent (theme.palette());
+    const auto rgb = accent ? accent (theme.palette()) : theme.palette().text;
     const auto area = getLocalBounds().toFloat();
     drawButtonBody (g, false, rgb, isMouseOver (false), area);
     drawShadowedText (g, label, Weight::bold, area, 11.0f, rgb);

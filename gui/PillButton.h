@@ -23,7 +23,7 @@ public:
 
     juce::String label; // the owner may replace it (and the accessible title) and repaint
     const ThemeSource& theme;
-    std::function<Rgb (const Palette&)> accent; // must be set
+    std::function<Rgb (const Palette&)> accent; // the text colour when unset
     std::function<void()> onClick;
 
 private:

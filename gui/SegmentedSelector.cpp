@@ -49,7 +49,7 @@ Segmented::Segmented (juce::AudioParameterChoice& parameter, const ThemeSource& 
       theme (themeSource),
       role (segmentRole),
       labels (std::move (segmentLabels)),
-      attachment (parameter, [this] (float) { repaint(); }, nullptr)
+      attachment (parameter, [this] (float) { showNewValue(); }, nullptr)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setTitle (param.getName (64));

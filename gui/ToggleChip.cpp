@@ -6,7 +6,11 @@
 namespace nimbra::gui
 {
 ToggleChip::ToggleChip (juce::AudioParameterBool& parameter, const ThemeSource& themeSource, Role chipRole, juce::String caption)
-    : param (parameter), theme (themeSource), role (chipRole), label (std::move (caption)), attachment (parameter, [this] (float) { repaint(); }, nullptr)
+    : param (parameter),
+      theme (themeSource),
+      role (chipRole),
+      label (std::move (caption)),
+      attachment (parameter, [this] (float) { showNewValue(); }, nullptr)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setTitle (param.getName (64));
