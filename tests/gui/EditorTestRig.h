@@ -2,6 +2,7 @@
 
 #include "gui/NimbraFlurrEditor.h"
 #include "plugin/NimbraFlurrProcessor.h"
+#include "plugin/ProcessorRig.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -35,11 +36,7 @@ private:
     juce::Component& owner;
 };
 
-inline void setPlain (NimbraFlurrProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.apvts.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using rig::setPlain;
 
 // A host automating the parameter from its own (audio) thread.
 inline void automate (NimbraFlurrProcessor& processor, const char* id, float value)
