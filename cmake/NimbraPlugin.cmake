@@ -30,10 +30,7 @@ juce_add_plugin(NimbraFlurr
 
 file(GLOB NIMBRA_CORE_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/plugin/*.cpp
-    ${CMAKE_SOURCE_DIR}/presets/*.cpp
-    ${CMAKE_SOURCE_DIR}/gui/*.cpp
-    ${CMAKE_SOURCE_DIR}/gui/displays/*.cpp
-    ${CMAKE_SOURCE_DIR}/gui/browser/*.cpp)
+    ${CMAKE_SOURCE_DIR}/presets/*.cpp)
 target_sources(NimbraFlurr PRIVATE ${NIMBRA_CORE_SOURCES})
 set_source_files_properties(${NIMBRA_CORE_SOURCES} PROPERTIES COMPILE_OPTIONS "${NIMBRA_WARNINGS}")
 
@@ -109,6 +106,19 @@ function(nimbra_link_core target)
     target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:NimbraFlurr,INCLUDE_DIRECTORIES>)
     target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:NimbraFlurr,COMPILE_DEFINITIONS>)
 endfunction()
+
+# The editor: theme, widgets, pages, displays and browser. It is built on the
+# shared code's JUCE modules and the shared code's createEditor builds it, so the
+# two static libraries depend on each other; CMake repeats them on link lines.
+file(GLOB NIMBRA_GUI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/gui/*.cpp ${CMAKE_SOURCE_DIR}/gui/*/*.cpp)
+if(NIMBRA_GUI_SOURCES)
+    add_library(nimbra_gui STATIC ${NIMBRA_GUI_SOURCES})
+    target_compile_options(nimbra_gui PRIVATE ${NIMBRA_WARNINGS})
+    # Hidden like the shared code, so the plug-in file exports only its entry points.
+    set_target_properties(nimbra_gui PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    nimbra_link_core(nimbra_gui)
+    target_link_libraries(NimbraFlurr PUBLIC nimbra_gui)
+endif()
 
 file(GLOB NIMBRA_CLAP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/clap/*.cpp)
 if(NIMBRA_CLAP_SOURCES)

@@ -1,5 +1,6 @@
 #include "plugin/NimbraFlurrProcessor.h"
 
+#include "gui/NimbraFlurrEditor.h"
 #include "plugin/ParameterLayout.h"
 #include "plugin/StateBlockReader.h"
 
@@ -110,7 +111,7 @@ bool NimbraFlurrProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* NimbraFlurrProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new NimbraFlurrEditor (*this);
 }
 
 int NimbraFlurrProcessor::getNumPrograms() { return 1; }

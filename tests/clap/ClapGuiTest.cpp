@@ -179,6 +179,22 @@ TEST_F (ClapGui, AdjustSizeKeepsTheLimitsAndTheRatio)
     gui->destroy (plugin.get());
 }
 
+// The editor stores its scale in the plug-in: the next editor, also one of a
+// project saved and loaded again, opens at the size the host last gave.
+TEST_F (ClapGui, NextEditorOpensAtTheLastSize)
+{
+    ASSERT_TRUE (gui->create (plugin.get(), CLAP_WINDOW_API_X11, false));
+    ASSERT_TRUE (gui->set_size (plugin.get(), 1350, 840));
+    gui->destroy (plugin.get());
+
+    ASSERT_TRUE (gui->create (plugin.get(), CLAP_WINDOW_API_X11, false));
+    uint32_t width = 0, height = 0;
+    ASSERT_TRUE (gui->get_size (plugin.get(), &width, &height));
+    EXPECT_EQ (width, 1350u);
+    EXPECT_EQ (height, 840u);
+    gui->destroy (plugin.get());
+}
+
 TEST_F (ClapGui, HostWithoutTimerSupportGetsNoEditor)
 {
     HostFeatures features;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "gui/Theme.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace nimbra::gui
+{
+// The titled panel that groups knobs on a page (light) and the PERFORM strip (dark).
+// Clicks pass through to its children.
+class SectionFrame : public juce::Component
+{
+public:
+    explicit SectionFrame (const ThemeSource& themeSource);
+    ~SectionFrame() override;
+
+    void paint (juce::Graphics& g) override;
+
+    // Set by the owner after construction, followed by a repaint.
+    juce::String title;
+    bool dark = false;
+    Role role = Role::neutral;
+
+private:
+    const ThemeSource& theme;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SectionFrame)
+};
+} // namespace nimbra::gui
