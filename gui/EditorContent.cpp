@@ -92,7 +92,7 @@ EditorContent::EditorContent (NimbraFlurrProcessor& owner, gui::ThemeSource& the
       modeButton ("POLY" + modeSuffix, themeSource, [] (const gui::Palette& p) { return p.text; },
                   [this] { toggleVoiceMode(); }),
       initButton ("INIT", themeSource, [] (const gui::Palette& p) { return p.text; },
-                  [this] { processor.loadHomePreset(); })
+                  [this] { processor.currentPreset.loadHomePreset(); })
 {
     for (size_t k = 0; k < sections.size(); ++k)
     {
@@ -124,7 +124,7 @@ EditorContent::EditorContent (NimbraFlurrProcessor& owner, gui::ThemeSource& the
 EditorContent::~EditorContent()
 {
     // Before any child goes: the processor must not call into a closing editor.
-    processor.onPresetStateChanged = nullptr;
+    processor.currentPreset.onPresetStateChanged = nullptr;
     cancelPendingUpdate();
     for (const auto& id : summarisedParameters)
         processor.apvts.removeParameterListener (id, this);
@@ -135,7 +135,7 @@ EditorContent::~EditorContent()
 // only, and only while this editor still exists.
 void EditorContent::installPresetStateCallback()
 {
-    processor.onPresetStateChanged = [safeThis = juce::Component::SafePointer<EditorContent> (this)]
+    processor.currentPreset.onPresetStateChanged = [safeThis = juce::Component::SafePointer<EditorContent> (this)]
     {
         if (juce::MessageManager::existsAndIsCurrentThread())
         {

@@ -3,6 +3,7 @@
 #include "gui/NimbraFlurrEditor.h"
 #include "plugin/ParameterLayout.h"
 #include "plugin/StateBlockReader.h"
+#include "plugin/X11WindowAtoms.h"
 
 #include <cmath>
 
@@ -111,6 +112,7 @@ bool NimbraFlurrProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* NimbraFlurrProcessor::createEditor()
 {
+    prepareX11WindowAtoms(); // before any window of ours exists, in every format
     return new NimbraFlurrEditor (*this);
 }
 

@@ -140,11 +140,11 @@ TEST_F (EditorContentTest, InitAppliesTheHomePreset)
     auto& cutoff = *processor.apvts.getParameter ("cutoff");
     setPlain (processor, "cutoff", 440.0f);
     runMessageLoop();
-    ASSERT_TRUE (processor.presetDirty);
+    ASSERT_TRUE (processor.currentPreset.presetDirty);
 
     content.getInitButton().onClick();
     EXPECT_FLOAT_EQ (cutoff.getValue(), cutoff.getDefaultValue());
-    EXPECT_FALSE (processor.presetDirty);
+    EXPECT_FALSE (processor.currentPreset.presetDirty);
     EXPECT_EQ (processor.getCurrentPresetKey(), NimbraFlurrProcessor::homePresetKey);
 }
 
@@ -156,11 +156,11 @@ using PresetCallback = EditorRig;
 TEST_F (PresetCallback, FromAnotherThreadOutlivesTheEditorSafely)
 {
     auto editor = std::make_unique<NimbraFlurrEditor> (processor);
-    ASSERT_TRUE (processor.onPresetStateChanged);
-    std::thread host ([this] { processor.onPresetStateChanged(); });
+    ASSERT_TRUE (processor.currentPreset.onPresetStateChanged);
+    std::thread host ([this] { processor.currentPreset.onPresetStateChanged(); });
     host.join();
     editor.reset();
-    EXPECT_FALSE (processor.onPresetStateChanged) << "emptied when the window closed";
+    EXPECT_FALSE (processor.currentPreset.onPresetStateChanged) << "emptied when the window closed";
     runMessageLoop();
 }
 } // namespace

@@ -1,6 +1,9 @@
 # Editor tests: theme, fonts, drawing and the widgets, driven through JUCE's
 # component and graphics classes (test.sh gives them a virtual X server).
 
+# Hosting, pictures and X errors, each test on an X server of its own.
+include(${CMAKE_CURRENT_LIST_DIR}/host/Tests.cmake)
+
 if(NOT TARGET nimbra_gui)
     return()
 endif()

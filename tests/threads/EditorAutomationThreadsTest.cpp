@@ -84,6 +84,6 @@ TEST (EditorThreads, AudioRateAutomationWhileTheEditorRepaints)
     EXPECT_FALSE (outputBad.load());
     EXPECT_GT (blocks.load(), 100) << "the audio thread ran alongside";
     EXPECT_GT (paints, 10) << "the editor painted alongside";
-    EXPECT_TRUE (p.presetDirty.load()) << "the automation reached the processor";
+    EXPECT_TRUE (p.currentPreset.presetDirty.load()) << "the automation reached the processor";
 }
 } // namespace

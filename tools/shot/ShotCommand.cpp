@@ -66,7 +66,7 @@ int runShotCommand (const ShotArguments& arguments, std::ostream& output, std::o
             reportError (errors, "unknown preset \"" + arguments.preset + "\" (flurr-render --list-presets lists them)");
             return exitFailed;
         }
-        processor.applyPreset (*preset);
+        processor.currentPreset.applyPreset (*preset);
     }
 
     const auto picture = pictureOfEditor (processor, arguments.page, arguments.scale);
