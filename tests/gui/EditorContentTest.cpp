@@ -145,7 +145,7 @@ TEST_F (EditorContentTest, InitAppliesTheHomePreset)
     content.getInitButton().onClick();
     EXPECT_FLOAT_EQ (cutoff.getValue(), cutoff.getDefaultValue());
     EXPECT_FALSE (processor.currentPreset.presetDirty);
-    EXPECT_EQ (processor.getCurrentPresetKey(), NimbraFlurrProcessor::homePresetKey);
+    EXPECT_EQ (processor.currentPreset.getCurrentPresetKey(), nimbra::CurrentPreset::homePresetKey);
 }
 
 // A state restored on the host's thread calls back there: nothing may touch the
