@@ -10,7 +10,7 @@ constexpr float bodyCorner = 2.5f;
 void drawShadowedText (juce::Graphics& g, const juce::String& text, Weight weight, juce::Rectangle<float> area,
                        float pointHeight, Rgb colour)
 {
-    const auto captionFont = font (weight, pointHeight);
+    const auto captionFont = fittedToWidth (font (weight, pointHeight), text, area.getWidth());
     g.setFont (captionFont);
     g.setColour (juce::Colour (0x73000000));
     g.drawText (text, area.translated (0.0f, 1.0f), juce::Justification::centred, false);
@@ -21,7 +21,7 @@ void drawShadowedText (juce::Graphics& g, const juce::String& text, Weight weigh
 void drawLitCaption (juce::Graphics& g, const juce::String& text, Rgb accent, juce::Rectangle<float> area)
 {
     g.setColour (lighten (accent, 0.3f).withAlpha());
-    g.setFont (font (Weight::bold, 10.0f));
+    g.setFont (fittedToWidth (font (Weight::bold, 10.0f), text, area.getWidth()));
     g.drawText (text, area, juce::Justification::centred, false);
 }
 

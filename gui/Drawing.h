@@ -7,7 +7,8 @@
 
 namespace nimbra::gui
 {
-// The standard caption: the text centred in the area over a shadow one pixel below.
+// The standard caption: the text centred in the area over a shadow one pixel below,
+// narrowed when it is wider than the area.
 // The caption colour is the palette's text unless the caller gives another.
 void drawShadowedText (juce::Graphics& g, const juce::String& text, Weight weight, juce::Rectangle<float> area,
                        float pointHeight, Rgb colour = Palette {}.text);

@@ -118,6 +118,15 @@ juce::Font fontOn (const juce::Typeface::Ptr& face, Weight weight, float pointHe
         .withPointHeight (pointHeight);
 }
 
+juce::Font fittedToWidth (const juce::Font& font, const juce::String& text, float width)
+{
+    const float natural = textWidth (font, text);
+    if (natural <= width || ! (width > 0.0f))
+        return font;
+    // A hair under the width, so rounding in the layout cannot drop the last glyph.
+    return font.withHorizontalScale (font.getHorizontalScale() * (width - 0.25f) / natural);
+}
+
 float textWidth (const juce::Font& font, const juce::String& text)
 {
     juce::GlyphArrangement glyphs;

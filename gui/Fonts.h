@@ -37,4 +37,8 @@ juce::Font fontOn (const juce::Typeface::Ptr& face, Weight weight, float pointHe
 
 // Width of the text laid out on one line, white space included.
 float textWidth (const juce::Font& font, const juce::String& text);
+
+// The font, narrowed just enough for the text to fit the width: the longest value
+// texts ("20000.0 ms") would otherwise lose their last letters on a 62-pixel knob.
+juce::Font fittedToWidth (const juce::Font& font, const juce::String& text, float width);
 } // namespace nimbra::gui

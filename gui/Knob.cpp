@@ -64,8 +64,9 @@ void Knob::paint (juce::Graphics& g)
     if (compact)
     {
         g.setColour (palette.text.withAlpha());
-        g.setFont (font (Weight::semiBold, 10.5f));
-        g.drawText (param.getCurrentValueAsText(), juce::Rectangle<float> (0.0f, 1.0f, w, 13.50390625f), juce::Justification::centred, false);
+        const auto valueText = param.getCurrentValueAsText();
+        g.setFont (fittedToWidth (font (Weight::semiBold, 10.5f), valueText, w));
+        g.drawText (valueText, juce::Rectangle<float> (0.0f, 1.0f, w, 13.50390625f), juce::Justification::centred, false);
 
         drawDial (g, v, accent, lit);
 

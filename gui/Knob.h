@@ -19,8 +19,8 @@ public:
     static constexpr float dialDiameter = 40.0f;
     static constexpr float dialTop = 18.50390625f;
 
-    // Pixel width of the cached dial image, 0 before the first paint.
-    int cachedDialWidth() const noexcept { return dialCache.isValid() ? dialCache.getWidth() : 0; }
+    // The cached static dial, invalid before the first paint.
+    const juce::Image& cachedDial() const noexcept { return dialCache; }
 
     const Role role;
     const juce::String label;

@@ -73,6 +73,28 @@ TEST (Fonts, BrokenFontDataGivesNoFaceAndFontsFallBack)
     EXPECT_GT (textWidth (fallback, "CUTOFF"), 10.0f);
 }
 
+// Long value texts are narrowed to fit instead of losing letters; short ones keep their font.
+TEST (Fonts, FittedFontNarrowsOnlyTextsThatOverflow)
+{
+    const auto f = font (Weight::semiBold, 11.0f);
+    const struct
+    {
+        const char* text;
+        float width;
+    } cases[] = { { "20000.0 ms", 62.0f }, { "20000.0 ms", 30.0f }, { "3.0 kHz", 62.0f }, { "", 62.0f } };
+    for (const auto& c : cases)
+    {
+        const auto fitted = fittedToWidth (f, c.text, c.width);
+        const float natural = textWidth (f, c.text);
+        EXPECT_LE (textWidth (fitted, c.text), c.width) << c.text << " in " << c.width;
+        if (natural <= c.width)
+            EXPECT_EQ (fitted, f) << c.text;
+        else
+            EXPECT_GT (textWidth (fitted, c.text), c.width - 1.0f) << c.text << ": narrowed no more than needed";
+        EXPECT_EQ (fitted.getHeightInPoints(), f.getHeightInPoints());
+    }
+}
+
 TEST (Fonts, TextWidthCountsSpacesAndGrowsWithText)
 {
     const auto f = font (Weight::semiBold, 11.0f);

@@ -269,23 +269,61 @@ TEST_F (KnobTest, EmptyLabelShowsTheParameterName)
     EXPECT_EQ (knobOn ("cutoff", "CUTOFF").label, "CUTOFF");
 }
 
+juce::Image paintKnob (Knob& k, float scale)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (62 * scale), juce::roundToInt (79 * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    k.paintEntireComponent (g, false);
+    return image;
+}
+
 // The dial is cached at the device's pixel size and rebuilt only when that changes.
 TEST_F (KnobTest, DialCacheFollowsTheDeviceScale)
 {
     auto& k = knobOn ("cutoff");
-    const auto paintAt = [&k] (float scale)
+    EXPECT_FALSE (k.cachedDial().isValid());
+
+    const struct
     {
-        juce::Image image (juce::Image::ARGB, juce::roundToInt (62 * scale), juce::roundToInt (79 * scale), true);
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        k.paintEntireComponent (g, false);
-        return k.cachedDialWidth();
+        float scale;
+        int pixels;
+    } cases[] = { { 1.0f, 40 }, { 2.0f, 80 }, { 1.25f, 50 }, { 1.01f, 41 } }; // partial pixels round up
+    for (const auto& c : cases)
+    {
+        paintKnob (k, c.scale);
+        const juce::Image first = k.cachedDial(); // shares the cache's pixels
+        EXPECT_EQ (first.getWidth(), c.pixels) << "scale " << c.scale;
+        paintKnob (k, c.scale);
+        EXPECT_TRUE (k.cachedDial() == first) << "scale " << c.scale << ": repainting at the same scale reuses the image";
+    }
+}
+
+// Value 0: no arc, pointer to the lower left; value 1: the arc reaches the lower
+// right and so does the pointer. The effects accent is green, the dial grey.
+TEST_F (KnobTest, ArcAndPointerShowTheEnds)
+{
+    knob = std::make_unique<Knob> (host.parameter ("o1_level"), theme, Role::fx, "LEVEL");
+    knob->setBounds (0, 0, 62, 79);
+    const juce::Point<float> centre (31.0f, Knob::dialTop + 20.0f);
+    const auto isAccent = [] (juce::Colour c) { return c.getGreen() - c.getRed() > 60; };
+    const auto at = [&centre] (const juce::Image& image, float radius, float clockwiseFromTop)
+    {
+        const auto p = centre + juce::Point<float> (std::sin (clockwiseFromTop), -std::cos (clockwiseFromTop)) * radius;
+        return image.getPixelAt (juce::roundToInt (p.x - 0.5f), juce::roundToInt (p.y - 0.5f));
     };
-    EXPECT_EQ (k.cachedDialWidth(), 0);
-    EXPECT_EQ (paintAt (1.0f), 40);
-    EXPECT_EQ (paintAt (2.0f), 80);
-    EXPECT_EQ (paintAt (1.25f), 50);
-    EXPECT_EQ (paintAt (1.01f), 41) << "partial pixels round up";
+    constexpr float pi = juce::MathConstants<float>::pi;
+    const float lowerLeft = 1.25f * pi + 0.1f, lowerRight = 2.75f * pi - 0.1f;
+
+    for (const float value : { 0.0f, 1.0f })
+    {
+        setNormalised ("o1_level", value);
+        const auto image = paintKnob (*knob, 1.0f);
+        EXPECT_EQ (isAccent (at (image, 18.75f, lowerLeft + 0.3f)), value == 1.0f) << "arc start, value " << value;
+        EXPECT_EQ (isAccent (at (image, 18.75f, lowerRight)), value == 1.0f) << "arc end, value " << value;
+        EXPECT_EQ (isAccent (at (image, 9.0f, lowerLeft - 0.1f)), value == 0.0f) << "pointer lower left, value " << value;
+        EXPECT_EQ (isAccent (at (image, 9.0f, lowerRight + 0.1f)), value == 1.0f) << "pointer lower right, value " << value;
+    }
 }
 } // namespace
 } // namespace nimbra::gui
