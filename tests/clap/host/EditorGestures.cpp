@@ -27,12 +27,17 @@ juce::MouseEvent mouseEvent (juce::Component& receiver, juce::Point<float> posit
              1,
              dragged };
 }
+
+juce::Component& receiverAt (juce::Component& target, juce::Point<float> at)
+{
+    auto* hit = target.getComponentAt (at.roundToInt());
+    return hit != nullptr ? *hit : target;
+}
 } // namespace
 
 void dragMouse (juce::Component& target, juce::Point<float> from, juce::Point<float> to, int steps)
 {
-    auto* hit = target.getComponentAt (from.roundToInt());
-    auto& receiver = hit != nullptr ? *hit : target;
+    auto& receiver = receiverAt (target, from);
     const auto toReceiver = [&] (juce::Point<float> point) { return receiver.getLocalPoint (&target, point); };
 
     const auto down = toReceiver (from);
@@ -71,5 +76,31 @@ std::string gestureTrace (const std::vector<OutputEvents::Recorded>& events, cla
         trace += word;
     }
     return trace;
+}
+void clickMouse (juce::Component& target, juce::Point<float> at)
+{
+    dragMouse (target, at, at, 0);
+}
+
+void doubleClickMouse (juce::Component& target, juce::Point<float> at)
+{
+    // As JUCE delivers it: two presses and releases, then the double-click.
+    clickMouse (target, at);
+    clickMouse (target, at);
+    auto& receiver = receiverAt (target, at);
+    const auto point = receiver.getLocalPoint (&target, at);
+    const auto now = juce::Time::getCurrentTime();
+    receiver.mouseDoubleClick (mouseEvent (receiver, point, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                           now, point, now, false));
+}
+
+void turnWheel (juce::Component& target, juce::Point<float> at, float steps)
+{
+    auto& receiver = receiverAt (target, at);
+    const auto point = receiver.getLocalPoint (&target, at);
+    const auto now = juce::Time::getCurrentTime();
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = steps * 0.25f; // one notch, as X11 reports it
+    receiver.mouseWheelMove (mouseEvent (receiver, point, juce::ModifierKeys(), now, point, now, false), wheel);
 }
 } // namespace nimbra::clap::testing

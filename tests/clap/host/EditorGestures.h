@@ -43,6 +43,14 @@ T* firstComponentOfType (juce::Component& root, const std::function<bool (T&)>& 
 // its children that takes clicks), which keeps them until the release.
 void dragMouse (juce::Component& target, juce::Point<float> from, juce::Point<float> to, int steps = 8);
 
+// A press and release at one point; a double-click is two of them and then
+// JUCE's double-click call, in the order JUCE delivers them.
+void clickMouse (juce::Component& target, juce::Point<float> at);
+void doubleClickMouse (juce::Component& target, juce::Point<float> at);
+
+// One notch of the wheel at a point: up for positive steps.
+void turnWheel (juce::Component& target, juce::Point<float> at, float steps);
+
 // The plug-in's output events for one parameter, as a compact line:
 // "begin value value end", with anything about another parameter as "other".
 std::string gestureTrace (const std::vector<OutputEvents::Recorded>& events, clap_id parameter);

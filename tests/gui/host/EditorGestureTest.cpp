@@ -6,10 +6,13 @@
 #include "TestHost.h"
 
 #include "clap/ClapPlugin.h"
+#include "gui/Knob.h"
+#include "gui/SegmentedSelector.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <regex>
 #include <thread>
 
@@ -52,11 +55,25 @@ protected:
         return out.received;
     }
 
-    // A control the mouse can move: enabled, laid out, with a range.
-    static bool movable (juce::Slider& slider)
+    // The one parameter of a host trace that is all about one parameter.
+    static clap_id onlyParameter (const std::vector<OutputEvents::Recorded>& sent)
     {
-        return slider.isEnabled() && slider.getWidth() > 20 && slider.getRange().getLength() > 0.0
-               && slider.getValue() < slider.getMaximum();
+        return sent.empty() ? CLAP_INVALID_ID : sent.front().id;
+    }
+
+    // The first control of a kind on the page shown or in the PERFORM strip (the
+    // editor is not on a screen here, so visibility is counted up to it).
+    template <typename Control>
+    Control* firstShowing()
+    {
+        const auto shown = [this] (Control& control)
+        {
+            for (juce::Component* c = &control; c != nullptr && c != editor; c = c->getParentComponent())
+                if (! c->isVisible())
+                    return false;
+            return control.getWidth() > 20;
+        };
+        return firstComponentOfType<Control> (*editor, shown);
     }
 
     TestHost host;
@@ -66,27 +83,26 @@ protected:
 };
 } // namespace
 
-TEST_F (EditorGesture, DragSendsBeginValuesEndForItsParameterAndAutomationSendsNothingBack)
+TEST_F (EditorGesture, KnobDragSendsBeginValuesEndForItsParameterAndAutomationSendsNothingBack)
 {
-    auto* control = firstComponentOfType<juce::Slider> (*editor, movable);
-    ASSERT_NE (control, nullptr) << "no parameter control in the editor";
+    auto* knob = firstShowing<nimbra::gui::Knob>();
+    ASSERT_NE (knob, nullptr) << "no knob on the editor";
     EXPECT_TRUE (processBlock ({}).empty()) << "nothing to tell before the drag";
 
-    const auto bounds = control->getLocalBounds().toFloat();
-    const juce::Point<float> grip { static_cast<float> (control->getPositionOfValue (control->getValue())), bounds.getCentreY() };
-    dragMouse (*control, grip, grip.translated (bounds.getWidth() * 0.3f, 0.0f));
+    const auto centre = knob->getLocalBounds().toFloat().getCentre();
+    dragMouse (*knob, centre, centre.translated (0.0f, -60.0f)); // a fifth of the range upwards
 
     const auto sent = processBlock ({});
     ASSERT_FALSE (sent.empty()) << "the drag reached the host";
-    const auto parameter = sent.front().id;
+    const auto parameter = onlyParameter (sent);
     const auto trace = gestureTrace (sent, parameter);
     EXPECT_TRUE (std::regex_match (trace, std::regex ("begin( value)+ end"))) << trace;
     for (std::size_t i = 2; i + 1 < sent.size(); ++i)
-        EXPECT_GE (sent[i].value, sent[i - 1].value) << "a drag to the right only raises the value";
+        EXPECT_GE (sent[i].value, sent[i - 1].value) << "a drag upwards only raises the value";
     EXPECT_GT (sent[sent.size() - 2].value, sent[1].value);
     EXPECT_DOUBLE_EQ (plugin.value (parameter), sent[sent.size() - 2].value) << "the last value sent is the parameter's";
 
-    // The host automates the same parameter back; the editor follows on the
+    // The host automates the same parameter back; the knob follows on the
     // message thread and tells the host nothing.
     InputEvents automation;
     automation.parameter (0, parameter, sent[1].value);
@@ -95,4 +111,36 @@ TEST_F (EditorGesture, DragSendsBeginValuesEndForItsParameterAndAutomationSendsN
     host.runEventLoop (plugin.get(), 300ms);
     EXPECT_TRUE (processBlock ({}).empty()) << "the editor echoed the host's automation";
     EXPECT_NEAR (plugin.value (parameter), sent[1].value, 1.0e-6);
+}
+
+TEST_F (EditorGesture, WheelDoubleClickAndSegmentClickAreEachOneCompleteGesture)
+{
+    auto* knob = firstShowing<nimbra::gui::Knob>();
+    auto* selector = firstShowing<nimbra::gui::Segmented>();
+    ASSERT_NE (knob, nullptr);
+    ASSERT_NE (selector, nullptr);
+    const auto knobCentre = knob->getLocalBounds().toFloat().getCentre();
+
+    struct Case
+    {
+        const char* action;
+        std::function<void()> perform;
+        const char* trace;
+    };
+    const Case cases[] {
+        { "wheel notch", [&] { turnWheel (*knob, knobCentre, 1.0f); }, "begin value end" },
+        // Each press touches the knob (the host holds its automation while it is
+        // held); the default then arrives as a gesture of its own.
+        { "double-click back to the default", [&] { doubleClickMouse (*knob, knobCentre); }, "begin end begin end begin value end" },
+        // The right end of a selector is never its lit segment at the defaults
+        // the test starts from, so the click always changes something.
+        { "segment click", [&] { clickMouse (*selector, { selector->getWidth() - 2.0f, selector->getHeight() * 0.5f }); },
+          "begin value end" },
+    };
+    for (const auto& c : cases)
+    {
+        c.perform();
+        const auto sent = processBlock ({});
+        EXPECT_EQ (gestureTrace (sent, onlyParameter (sent)), c.trace) << c.action;
+    }
 }
