@@ -4,6 +4,7 @@
 #include "plugin/ParameterTable.h"
 #include "plugin/ParameterText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <vector>
