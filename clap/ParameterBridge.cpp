@@ -1,6 +1,7 @@
 #include "clap/ParameterBridge.h"
 
 #include "clap/ParameterIdentity.h"
+#include "plugin/ParameterTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,13 +28,6 @@ bool copyText (const juce::String& text, char* buffer, std::size_t capacity) noe
     std::memcpy (buffer, utf8, length);
     buffer[length] = '\0';
     return true;
-}
-
-bool isStepped (const juce::RangedAudioParameter& parameter) noexcept
-{
-    return dynamic_cast<const juce::AudioParameterInt*> (&parameter) != nullptr
-        || dynamic_cast<const juce::AudioParameterChoice*> (&parameter) != nullptr
-        || dynamic_cast<const juce::AudioParameterBool*> (&parameter) != nullptr;
 }
 
 float normalised (const juce::RangedAudioParameter& parameter, double plainValue) noexcept
@@ -87,10 +81,12 @@ bool ParameterBridge::info (uint32_t index, clap_param_info_t& out) const noexce
     const auto& range = parameter.getNormalisableRange();
     out = {};
     out.id = ids[index];
-    out.flags = (parameter.isAutomatable() ? CLAP_PARAM_IS_AUTOMATABLE : 0u) | (isStepped (parameter) ? CLAP_PARAM_IS_STEPPED : 0u);
+    const auto* row = findParameter (parameter.paramID.toRawUTF8());
+    const bool stepped = row != nullptr && isStepped (row->kind);
+    out.flags = (parameter.isAutomatable() ? CLAP_PARAM_IS_AUTOMATABLE : 0u) | (stepped ? CLAP_PARAM_IS_STEPPED : 0u);
     out.cookie = nullptr; // events are always looked up by id
     copyText (parameter.getName (static_cast<int> (CLAP_NAME_SIZE) - 1), out.name, sizeof (out.name));
-    const auto module = parameterModule (parameter.paramID.toStdString());
+    const auto module = row != nullptr ? row->group : std::string_view {};
     copyText (juce::String (module.data(), module.size()), out.module, sizeof (out.module));
     out.min_value = range.start;
     out.max_value = range.end;

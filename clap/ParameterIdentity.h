@@ -20,8 +20,4 @@ constexpr clap_id stableParameterId (std::string_view idText) noexcept
     }
     return hash == CLAP_INVALID_ID ? 0u : hash;
 }
-
-// The group a host shows the parameter in ("Osc 1", "Effects/Delay"); empty for
-// an ID this version does not know.
-std::string_view parameterModule (std::string_view idText) noexcept;
 } // namespace nimbra::clap

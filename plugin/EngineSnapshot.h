@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/EngineSettings.h"
+#include "plugin/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -9,9 +10,10 @@
 
 namespace nimbra
 {
-// Reads every parameter into an EngineSettings record in engine units. The raw
-// value pointers are looked up once, so a snapshot on the audio thread is only
-// 56 atomic loads: no string look-ups, locks or allocation.
+// Reads every parameter into an EngineSettings record in engine units, each
+// through its table row. The raw value pointers are looked up once, so a
+// snapshot on the audio thread is only atomic loads and the rows' stores: no
+// string look-ups, locks or allocation.
 class ParameterSnapshot
 {
 public:
@@ -20,7 +22,7 @@ public:
     dsp::EngineSettings take() const noexcept;
 
 private:
-    std::array<const std::atomic<float>*, 56> values {};
+    std::array<const std::atomic<float>*, parameterCount> values {}; // table order
 };
 
 // One-off snapshot for callers off the audio thread (tail length, tests).

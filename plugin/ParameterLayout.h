@@ -4,9 +4,8 @@
 
 namespace nimbra
 {
-// The 56 parameters in host order. That order and the IDs are stored by hosts
-// and presets, so neither may ever change.
+// The parameters of plugin/ParameterTable.h in table order, in groups of the
+// table's group paths. The order and the IDs are stored by hosts and presets,
+// so neither may ever change.
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-
-inline constexpr int parameterCount = 56;
 } // namespace nimbra

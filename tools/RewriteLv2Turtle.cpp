@@ -5,7 +5,9 @@
 //   (0, 0.333, ...) while its range is the plain one (0 to 3), so hosts list the
 //   wrong names and send values that pick the wrong entry; it writes whole
 //   numbers as integer literals, and marks no parameter as integer. Each
-//   parameter's description is written again from the processor's own layout.
+//   parameter's description is written again from the parameter table and the
+//   processor's own parameters, keeping the group JUCE assigned it, and all of
+//   them in host order (JUCE orders the groups by their place in memory).
 // - Maintainer: JUCE writes `foaf:mbox <>` without a vendor e-mail, which hosts
 //   resolve to a file path. The line goes.
 // - Preset: JUCE's one preset asks for program 0, which applies nothing. It is
@@ -14,14 +16,17 @@
 //
 // Usage: nimbra_rewrite_lv2_turtle <bundle folder>
 #include "plugin/NimbraFlurrProcessor.h"
+#include "plugin/ParameterTable.h"
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <charconv>
 #include <iostream>
 #include <optional>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -51,27 +56,29 @@ std::string turtleString (const juce::String& text)
 
 // The parameter's description in the form JUCE's LV2 wrapper reads and writes
 // values: plain values as atom:Float, in the parameter's own range.
-std::string describeParameter (const juce::RangedAudioParameter& parameter)
+// `groupLine` is JUCE's "pg:group" statement for it, or empty.
+std::string describeParameter (const nimbra::ParameterRow& row, const juce::RangedAudioParameter& parameter,
+                               const std::string& groupLine)
 {
     const auto& range = parameter.getNormalisableRange();
-    std::string text = "plug:" + parameter.paramID.toStdString() + "\n"
+    std::string text = "plug:" + std::string (row.id) + "\n"
                        "\ta lv2:Parameter ;\n"
                        "\trdfs:label " + turtleString (parameter.getName (1024)) + " ;\n"
+                       + groupLine +
                        "\trdfs:range atom:Float ;\n"
                        "\tlv2:default " + turtleFloat (parameter.convertFrom0to1 (parameter.getDefaultValue())) + " ;\n"
                        "\tlv2:minimum " + turtleFloat (range.start) + " ;\n"
                        "\tlv2:maximum " + turtleFloat (range.end);
 
-    const bool isChoice = dynamic_cast<const juce::AudioParameterChoice*> (&parameter) != nullptr;
-    const bool isInteger = dynamic_cast<const juce::AudioParameterInt*> (&parameter) != nullptr;
-    if (parameter.isBoolean())
+    using nimbra::ParameterKind;
+    if (row.kind == ParameterKind::toggle)
         text += " ;\n\tlv2:portProperty lv2:toggled";
-    else if (isChoice)
+    else if (row.kind == ParameterKind::choice)
         text += " ;\n\tlv2:portProperty lv2:integer , lv2:enumeration";
-    else if (isInteger)
+    else if (row.kind == ParameterKind::integer)
         text += " ;\n\tlv2:portProperty lv2:integer";
 
-    if (isChoice || parameter.isBoolean())
+    if (row.kind == ParameterKind::choice || row.kind == ParameterKind::toggle)
     {
         text += " ;\n\tlv2:scalePoint ";
         const int steps = parameter.getNumSteps();
@@ -100,23 +107,47 @@ bool fail (const std::string& message)
     return false;
 }
 
-// Replaces the block JUCE wrote for each parameter, from its subject line to
-// the full stop that ends it.
-bool rewriteParameters (std::string& dsp, const nimbra::NimbraFlurrProcessor& processor)
+// JUCE's "pg:group" line inside one parameter's block, or empty.
+std::string groupLine (const std::string& block)
 {
-    for (auto* base : processor.getParameters())
-    {
-        const auto* parameter = dynamic_cast<const juce::RangedAudioParameter*> (base);
-        if (parameter == nullptr)
-            return fail ("a parameter without a range");
+    static const std::regex group (R"(\tpg:group plug:[A-Za-z0-9_]+ ;\n)");
+    std::smatch match;
+    return std::regex_search (block, match, group) ? match.str() : std::string();
+}
 
-        const auto header = "plug:" + parameter->paramID.toStdString() + "\n\ta lv2:Parameter ;\n";
+// Replaces the blocks JUCE wrote for the parameters, each from its subject
+// line to the full stop that ends it, with ours in host order where the first
+// of them stood. JUCE writes them group by group, in the order the groups lie
+// in memory, so the file would otherwise differ from build to build.
+bool rewriteParameters (std::string& dsp, nimbra::NimbraFlurrProcessor& processor)
+{
+    struct Block
+    {
+        std::size_t start, length;
+    };
+    std::vector<Block> blocks;
+    std::string described;
+    for (const auto& row : nimbra::parameterTable)
+    {
+        const std::string id (row.id);
+        const auto* parameter = processor.apvts.getParameter (id);
+        if (parameter == nullptr)
+            return fail ("the processor has no parameter " + id);
+
+        const auto header = "plug:" + id + "\n\ta lv2:Parameter ;\n";
         const auto start = dsp.find (header);
         const auto end = dsp.find (" .\n\n", start);
         if (start == std::string::npos || (start > 0 && dsp[start - 1] != '\n') || end == std::string::npos)
-            return fail ("no description of " + parameter->paramID.toStdString() + " in dsp.ttl");
-        dsp.replace (start, end + 4 - start, describeParameter (*parameter));
+            return fail ("no description of " + id + " in dsp.ttl");
+        blocks.push_back ({ start, end + 4 - start });
+        described += describeParameter (row, *parameter, groupLine (dsp.substr (start, end - start)));
     }
+
+    // From the last block back, so the earlier positions still hold.
+    std::sort (blocks.begin(), blocks.end(), [] (const Block& a, const Block& b) { return a.start > b.start; });
+    for (const auto& block : blocks)
+        dsp.erase (block.start, block.length);
+    dsp.insert (blocks.back().start, described);
     return true;
 }
 

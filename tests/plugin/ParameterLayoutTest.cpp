@@ -1,11 +1,14 @@
+#include "clap/ParameterIdentity.h"
 #include "plugin/NimbraFlurrProcessor.h"
 #include "plugin/ParameterLayout.h"
+#include "plugin/ParameterTable.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 using nimbra::NimbraFlurrProcessor;
+using nimbra::ParameterKind;
 
 juce::RangedAudioParameter& parameter (NimbraFlurrProcessor& p, const char* id)
 {
@@ -15,111 +18,170 @@ juce::RangedAudioParameter& parameter (NimbraFlurrProcessor& p, const char* id)
     return *found;
 }
 
-enum class Kind { floating, integer, choice, toggle };
+// ---- The frozen contract ----------------------------------------------------
 
-struct ParameterRow
+constexpr const char* breaksSavedProjects =
+    "tests/plugin/parameter-contract.json is the compatibility contract with saved projects, presets and host "
+    "automation. Changing an existing parameter's ID, kind, range, default, steps, version hint, CLAP id or module, "
+    "or the order of its choices, breaks saved projects; do not edit the contract to make this pass. A new parameter "
+    "gets a new table row and a new contract entry at the end of its group.";
+
+struct ContractEntry
 {
-    const char* id;
-    const char* name;
-    Kind kind;
-    float min, max, defaultValue;
+    std::string id;
+    uint32_t clapId = 0;
+    std::string kind;
+    float min = 0, max = 0, defaultValue = 0;
+    int steps = 0; // 0 for continuous parameters
+    int versionHint = 0;
+    std::string clapModule;
+    std::vector<std::string> entries;
 };
 
-// Host order, names, kinds, ranges and defaults: hosts and presets store these.
-const ParameterRow parameterTable[] = {
-    { "o1_wave", "Osc 1 Wave", Kind::choice, 0, 3, 0 },
-    { "o1_oct", "Osc 1 Octave", Kind::integer, -3, 3, 0 },
-    { "o1_semi", "Osc 1 Semitone", Kind::integer, -12, 12, 0 },
-    { "o1_fine", "Osc 1 Fine", Kind::floating, -100, 100, 0 },
-    { "o1_level", "Osc 1 Level", Kind::floating, 0, 1, 0.8f },
-    { "o1_pw", "Osc 1 Pulse Width", Kind::floating, 0, 1, 0.5f },
-    { "o1_uni", "Osc 1 Unison", Kind::integer, 1, 8, 5 },
-    { "o1_detune", "Osc 1 Detune", Kind::floating, 0, 100, 22 },
-    { "o1_spread", "Osc 1 Spread", Kind::floating, 0, 1, 0.8f },
-    { "o2_wave", "Osc 2 Wave", Kind::choice, 0, 3, 1 },
-    { "o2_oct", "Osc 2 Octave", Kind::integer, -3, 3, -1 },
-    { "o2_semi", "Osc 2 Semitone", Kind::integer, -12, 12, 0 },
-    { "o2_fine", "Osc 2 Fine", Kind::floating, -100, 100, 4 },
-    { "o2_level", "Osc 2 Level", Kind::floating, 0, 1, 0.35f },
-    { "o2_pw", "Osc 2 Pulse Width", Kind::floating, 0, 1, 0.5f },
-    { "o2_uni", "Osc 2 Unison", Kind::integer, 1, 8, 1 },
-    { "o2_detune", "Osc 2 Detune", Kind::floating, 0, 100, 0 },
-    { "o2_spread", "Osc 2 Spread", Kind::floating, 0, 1, 0 },
-    { "sub", "Sub", Kind::floating, 0, 1, 0.2f },
-    { "noise", "Noise", Kind::floating, 0, 1, 0 },
-    { "f_type", "Filter Type", Kind::choice, 0, 3, 0 },
-    { "cutoff", "Cutoff", Kind::floating, 20, 20000, 1800 },
-    { "res", "Resonance", Kind::floating, 0, 1, 0.25f },
-    { "drive", "Drive", Kind::floating, 0, 24, 3 },
-    { "keytrk", "Key Track", Kind::floating, 0, 1, 0.5f },
-    { "f_env", "Filter Env Amount", Kind::floating, -48, 48, 30 },
-    { "vel_cut", "Velocity > Cutoff", Kind::floating, 0, 24, 12 },
-    { "aenv_a", "Amp Attack", Kind::floating, 0.5f, 10000, 4 },
-    { "aenv_d", "Amp Decay", Kind::floating, 1, 20000, 600 },
-    { "aenv_s", "Amp Sustain", Kind::floating, 0, 1, 0.75f },
-    { "aenv_r", "Amp Release", Kind::floating, 2, 20000, 350 },
-    { "fenv_a", "Filter Attack", Kind::floating, 0.5f, 10000, 2 },
-    { "fenv_d", "Filter Decay", Kind::floating, 1, 20000, 450 },
-    { "fenv_s", "Filter Sustain", Kind::floating, 0, 1, 0.25f },
-    { "fenv_r", "Filter Release", Kind::floating, 2, 20000, 400 },
-    { "vel_amp", "Velocity > Amp", Kind::floating, 0, 1, 0.5f },
-    { "lfo_wave", "LFO Shape", Kind::choice, 0, 4, 0 },
-    { "lfo_rate", "LFO Rate", Kind::floating, 0.02f, 30, 5 },
-    { "lfo_retrig", "LFO Key Retrigger", Kind::toggle, 0, 1, 1 },
-    { "lfo_pitch", "LFO > Pitch", Kind::floating, 0, 12, 0 },
-    { "lfo_cut", "LFO > Cutoff", Kind::floating, 0, 48, 0 },
-    { "lfo_pw", "LFO > Pulse Width", Kind::floating, 0, 0.45f, 0 },
-    { "mode", "Voice Mode", Kind::choice, 0, 1, 0 },
-    { "glide", "Glide", Kind::floating, 0, 2000, 0 },
-    { "bend", "Bend Range", Kind::integer, 0, 24, 2 },
-    { "ch_mix", "Chorus Mix", Kind::floating, 0, 1, 0.35f },
-    { "ch_rate", "Chorus Rate", Kind::floating, 0.05f, 5, 0.6f },
-    { "ch_depth", "Chorus Depth", Kind::floating, 0, 1, 0.5f },
-    { "dl_mix", "Delay Mix", Kind::floating, 0, 1, 0.15f },
-    { "dl_time", "Delay Time", Kind::floating, 10, 2000, 375 },
-    { "dl_fb", "Delay Feedback", Kind::floating, 0, 0.95f, 0.35f },
-    { "rv_mix", "Reverb Mix", Kind::floating, 0, 1, 0.2f },
-    { "rv_size", "Reverb Size", Kind::floating, 0.3f, 2, 1 },
-    { "rv_decay", "Reverb Decay", Kind::floating, 0.3f, 20, 2.5f },
-    { "rv_damp", "Reverb Damping", Kind::floating, 0, 1, 0.5f },
-    { "master", "Master", Kind::floating, -36, 12, 0 },
-};
-
-Kind kindOf (juce::AudioProcessorParameter* p)
+std::vector<ContractEntry> readContract()
 {
-    if (dynamic_cast<juce::AudioParameterChoice*> (p) != nullptr) return Kind::choice;
-    if (dynamic_cast<juce::AudioParameterInt*> (p) != nullptr) return Kind::integer;
-    if (dynamic_cast<juce::AudioParameterBool*> (p) != nullptr) return Kind::toggle;
-    return Kind::floating;
+    const auto file = juce::File (NIMBRA_PLUGIN_TEST_DIR).getChildFile ("parameter-contract.json");
+    const auto document = juce::JSON::parse (file);
+    std::vector<ContractEntry> contract;
+    if (const auto* list = document["parameters"].getArray())
+        for (const auto& item : *list)
+        {
+            ContractEntry entry;
+            entry.id = item["id"].toString().toStdString();
+            entry.clapId = static_cast<uint32_t> (static_cast<juce::int64> (item["clapId"]));
+            entry.kind = item["kind"].toString().toStdString();
+            entry.min = static_cast<float> (static_cast<double> (item["min"]));
+            entry.max = static_cast<float> (static_cast<double> (item["max"]));
+            entry.defaultValue = static_cast<float> (static_cast<double> (item["default"]));
+            entry.steps = static_cast<int> (item.getProperty ("steps", 0));
+            entry.versionHint = static_cast<int> (item["versionHint"]);
+            entry.clapModule = item["clapModule"].toString().toStdString();
+            if (const auto* names = item["entries"].getArray())
+                for (const auto& name : *names)
+                    entry.entries.push_back (name.toString().toStdString());
+            contract.push_back (entry);
+        }
+    return contract;
 }
 
-TEST (ParameterLayout, HostSeesTheTableInOrderWithRangesAndDefaults)
+const char* kindName (ParameterKind kind)
 {
+    switch (kind)
+    {
+        case ParameterKind::integer: return "int";
+        case ParameterKind::choice: return "choice";
+        case ParameterKind::toggle: return "switch";
+        case ParameterKind::floating: break;
+    }
+    return "float";
+}
+
+int stepsOf (const nimbra::ParameterRow& row)
+{
+    return nimbra::isStepped (row.kind) ? static_cast<int> (row.max - row.min) + 1 : 0;
+}
+
+// The contract holds six significant digits.
+void expectSameDefault (float actual, float contracted, float relative)
+{
+    EXPECT_NEAR (actual, contracted, relative * std::max (1.0f, std::abs (contracted))) << breaksSavedProjects;
+}
+
+TEST (ParameterContract, TableKeepsTheContract)
+{
+    const auto contract = readContract();
+    ASSERT_FALSE (contract.empty()) << "cannot read tests/plugin/parameter-contract.json";
+    ASSERT_EQ (contract.size(), nimbra::parameterTable.size()) << breaksSavedProjects;
+
+    for (std::size_t i = 0; i < contract.size(); ++i)
+    {
+        const auto& row = nimbra::parameterTable[i];
+        const auto& entry = contract[i];
+        SCOPED_TRACE ("host position " + std::to_string (i + 1) + ", " + entry.id);
+        EXPECT_EQ (row.id, entry.id) << breaksSavedProjects;
+        EXPECT_EQ (nimbra::clap::stableParameterId (row.id), entry.clapId) << breaksSavedProjects;
+        EXPECT_EQ (kindName (row.kind), entry.kind) << breaksSavedProjects;
+        EXPECT_EQ (row.min, entry.min) << breaksSavedProjects;
+        EXPECT_EQ (row.max, entry.max) << breaksSavedProjects;
+        expectSameDefault (nimbra::defaultValue (row), entry.defaultValue, 1.0e-6f);
+        EXPECT_EQ (stepsOf (row), entry.steps) << breaksSavedProjects;
+        EXPECT_EQ (row.versionHint, entry.versionHint) << breaksSavedProjects;
+        EXPECT_EQ (row.group, entry.clapModule) << breaksSavedProjects;
+        EXPECT_EQ (std::vector<std::string> (row.entries.begin(), row.entries.end()), entry.entries) << breaksSavedProjects;
+    }
+}
+
+const char* classKind (const juce::AudioProcessorParameter* p)
+{
+    if (dynamic_cast<const juce::AudioParameterChoice*> (p) != nullptr) return "choice";
+    if (dynamic_cast<const juce::AudioParameterInt*> (p) != nullptr) return "int";
+    if (dynamic_cast<const juce::AudioParameterBool*> (p) != nullptr) return "switch";
+    if (dynamic_cast<const juce::AudioParameterFloat*> (p) != nullptr) return "float";
+    return "unknown";
+}
+
+juce::String groupPath (const NimbraFlurrProcessor& p, juce::AudioProcessorParameter* parameter)
+{
+    juce::StringArray names;
+    for (const auto* group : p.getParameterTree().getGroupsForParameter (parameter))
+        names.add (group->getName());
+    return names.joinIntoString ("/");
+}
+
+// What VST3 and LV2 hosts see: the processor's flat parameter list, which
+// follows the group tree. The groups must not reorder it.
+TEST (ParameterContract, HostsSeeTheContractInOrder)
+{
+    const auto contract = readContract();
     NimbraFlurrProcessor p;
     const auto& params = p.getParameters();
-    ASSERT_EQ (params.size(), nimbra::parameterCount);
-    ASSERT_EQ (static_cast<size_t> (params.size()), std::size (parameterTable));
+    ASSERT_EQ (static_cast<std::size_t> (params.size()), contract.size()) << breaksSavedProjects;
 
     for (int i = 0; i < params.size(); ++i)
     {
-        const auto& row = parameterTable[i];
-        SCOPED_TRACE (row.id);
+        const auto& entry = contract[static_cast<std::size_t> (i)];
+        SCOPED_TRACE ("host position " + std::to_string (i + 1) + ", " + entry.id);
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
         ASSERT_NE (ranged, nullptr);
-        EXPECT_EQ (ranged->paramID, row.id);
-        EXPECT_EQ (ranged->getVersionHint(), 1);
-        EXPECT_EQ (ranged->getName (100), row.name);
+        ASSERT_EQ (ranged->paramID.toStdString(), entry.id) << breaksSavedProjects;
+        EXPECT_EQ (ranged->getVersionHint(), entry.versionHint) << breaksSavedProjects;
+        EXPECT_STREQ (classKind (ranged), entry.kind.c_str()) << breaksSavedProjects;
+        EXPECT_EQ (ranged->getNormalisableRange().start, entry.min) << breaksSavedProjects;
+        EXPECT_EQ (ranged->getNormalisableRange().end, entry.max) << breaksSavedProjects;
+        expectSameDefault (ranged->convertFrom0to1 (ranged->getDefaultValue()), entry.defaultValue, 1.0e-4f);
+        if (entry.steps > 0)
+        {
+            EXPECT_EQ (ranged->getNumSteps(), entry.steps) << breaksSavedProjects;
+        }
+        EXPECT_EQ (groupPath (p, ranged).toStdString(), entry.clapModule);
+
+        const auto& row = *nimbra::findParameter (entry.id);
+        EXPECT_EQ (ranged->getName (100).toStdString(), row.name);
         EXPECT_EQ (ranged->getLabel(), "");
         EXPECT_TRUE (ranged->isAutomatable());
         EXPECT_EQ (ranged->getCategory(), juce::AudioProcessorParameter::genericParameter);
-        EXPECT_EQ (kindOf (ranged), row.kind);
-        EXPECT_FLOAT_EQ (ranged->getNormalisableRange().start, row.min);
-        EXPECT_FLOAT_EQ (ranged->getNormalisableRange().end, row.max);
-        EXPECT_NEAR (ranged->convertFrom0to1 (ranged->getDefaultValue()), row.defaultValue, 1e-3f * std::max (1.0f, row.defaultValue));
-        EXPECT_NEAR (p.apvts.getRawParameterValue (row.id)->load(), row.defaultValue, 1e-3f * std::max (1.0f, row.defaultValue));
     }
-    EXPECT_EQ (dynamic_cast<juce::RangedAudioParameter*> (params[38])->paramID, "lfo_retrig");
 }
+
+TEST (ParameterLayout, GroupsAreTheTablesGroupsWithUniqueIds)
+{
+    NimbraFlurrProcessor p;
+    juce::StringArray ids, names;
+    for (const auto* group : p.getParameterTree().getSubgroups (true))
+    {
+        ids.add (group->getID());
+        names.add (group->getName());
+    }
+    // VST3 derives its unit ids from these; LV2 its group symbols.
+    auto unique = ids;
+    unique.removeDuplicates (false);
+    EXPECT_EQ (unique.size(), ids.size()) << ids.joinIntoString (", ").toStdString();
+    // "Amp Envelope" twice: the velocity amount follows the filter envelope.
+    EXPECT_EQ (names.joinIntoString (",").toStdString(),
+               "Osc 1,Osc 2,Mixer,Filter,Amp Envelope,Filter Envelope,Amp Envelope,LFO,Voice,Effects,Chorus,Delay,Reverb,Output");
+}
+
+// ---- Ranges and texts ---------------------------------------------------------
 
 TEST (ParameterLayout, FourthPowerRangesMapThroughTheWorkedPoints)
 {

@@ -73,5 +73,6 @@ INSTANTIATE_TEST_SUITE_P (
         AssignmentCase { "cutoff=", "cutoff", 0.0f, "cannot read" },
         AssignmentCase { "o1_wave=Noise", "o1_wave", 0.0f, "one of Saw, Square, Triangle, Sine" },
         AssignmentCase { "o1_wave=4", "o1_wave", 0.0f, "one of" },
+        AssignmentCase { "o1_wave=", "o1_wave", 0.0f, "one of" },
         AssignmentCase { "lfo_retrig=maybe", "lfo_retrig", 0.0f, "on or off" }));
 } // namespace
