@@ -1,6 +1,6 @@
 #include "dsp/simd/CpuDispatch.h" // first: its build options cover everything below
 
-#include "dsp/voices/VoiceBank.h"
+#include "dsp/voices/BankControls.h"
 
 #include "dsp/simd/LaneVector.h"
 #include "dsp/blocks/Noise.h"
@@ -12,12 +12,20 @@ namespace nimbra::dsp
 {
 namespace
 {
+using lanes::LaneBits;
+using lanes::LaneInts;
 using lanes::LaneVector;
 constexpr int group = lanes::group;
 constexpr int controlInterval = Voice::controlInterval;
 
-using LaneBits = uint32_t __attribute__ ((vector_size (group * sizeof (uint32_t))));
-using LaneInts = int32_t __attribute__ ((vector_size (group * sizeof (int32_t))));
+// What the pass works on: the slots' voices, their envelopes and the arrays it fills.
+struct Pass
+{
+    BankControls& out;
+    const BankEnvelopes& envelopes;
+    Voice* const* slots;
+    int count;
+};
 
 // The voices' LFOs of one lane group, as VoiceLfo::advanceControl: the value at the
 // phase, then the phase step; a lane that wraps draws its next held level from its
@@ -58,8 +66,7 @@ struct LfoLanes
 // The unit value of a generator step in every lane, as XorShift32::unitOf.
 [[gnu::always_inline]] inline LaneVector unitOf (LaneBits bits) noexcept
 {
-    // Below 2^24 after the shift, so the signed conversion is exact.
-    return __builtin_convertvector (reinterpret_cast<LaneInts> (bits >> 8), LaneVector) * XorShift32::unitScale;
+    return lanes::toFloat (bits >> 8) * XorShift32::unitScale;
 }
 
 // What one lane group carries through the chunk.
@@ -75,15 +82,15 @@ struct GroupFrame
 // its new held level first, then the step's samples. A lane whose voice has gone
 // silent draws no more (only checked where `someSilent`).
 template <bool someSilent>
-[[gnu::always_inline]] inline void runNoise (VoiceBank& bank, const float* level, int n, int base, const GroupFrame& frame,
+[[gnu::always_inline]] inline void runNoise (Pass& pass, const float* level, int n, int base, const GroupFrame& frame,
                                              const uint32_t* wraps, LaneVector& held) noexcept
 {
     alignas (32) uint32_t state[group] {};
     alignas (32) uint32_t wrapped[group] {};
     for (int l = 0; l < group; ++l)
     {
-        const bool used = base + l < bank.slotCount;
-        state[l] = used ? bank.slots[base + l]->rng.state : 1u;
+        const bool used = base + l < pass.count;
+        state[l] = used ? pass.slots[base + l]->rng.state : 1u;
         wrapped[l] = used ? wraps[l] : 0u;
     }
     LaneBits x;
@@ -106,26 +113,26 @@ template <bool someSilent>
         }
         if (! frame.noise.contains (i))
         {
-            lanes::store (bank.mono[i] + base, LaneVector {});
+            lanes::store (pass.out.noise[i] + base, LaneVector {});
             continue;
         }
         if constexpr (someSilent)
             x = (LaneInts {} + i) < frame.sounding ? XorShift32::step (x) : x;
         else
             x = XorShift32::step (x);
-        lanes::store (bank.mono[i] + base, noiseFromUnit (unitOf (x), level[i]));
+        lanes::store (pass.out.noise[i] + base, noiseFromUnit (unitOf (x), level[i]));
     }
 
     __builtin_memcpy (state, &x, sizeof x);
-    for (int l = 0; l < group && base + l < bank.slotCount; ++l)
-        bank.slots[base + l]->rng.state = state[l];
+    for (int l = 0; l < group && base + l < pass.count; ++l)
+        pass.slots[base + l]->rng.state = state[l];
 }
 
 // The control steps of the lane group at `base`, as Voice::renderSources: glide, LFO,
-// then ControlStep into the bank's per-step arrays; then its noise. Where `someSilent`,
+// then ControlStep into the pass's per-step arrays; then its noise. Where `someSilent`,
 // lanes whose voice has gone silent keep their glide and LFO where they stopped.
 template <bool someSilent>
-[[gnu::always_inline]] inline void runGroup (VoiceBank& bank, const EngineSettings& s, const VoiceChunkShape& shape,
+[[gnu::always_inline]] inline void runGroup (Pass& pass, const EngineSettings& s, const VoiceShape& shape,
                                              const ChunkControls& controls, int n, float voiceRate, int base,
                                              const GroupFrame& frame, bool deferDraws) noexcept
 {
@@ -138,9 +145,9 @@ template <bool someSilent>
     lfo.wraps = wraps;
     alignas (32) float phase[group] {}, held[group] {};
     bool anyRestarted = false;
-    for (int l = 0; l < group && base + l < bank.slotCount; ++l)
+    for (int l = 0; l < group && base + l < pass.count; ++l)
     {
-        Voice& voice = *bank.slots[base + l];
+        Voice& voice = *pass.slots[base + l];
         pitch[l] = voice.pitch;
         target[l] = voice.targetPitch;
         noteOffset[l] = voice.cutoffOffset (s);
@@ -163,13 +170,13 @@ template <bool someSilent>
     const float lfoStep = VoiceLfo::stepFor (s.lfoRateHz, voiceRate);
     const float* engineLfo = controls[ChunkControls::EngineLfo];
 
-    const auto store = [&bank, base] (int step, const ControlStep<LaneVector>& c) noexcept
+    const auto store = [&pass, base] (int step, const ControlStep<LaneVector>& c) noexcept
     {
-        lanes::store (bank.pitch1[step] + base, c.pitch1);
-        lanes::store (bank.pitch2[step] + base, c.pitch2);
-        lanes::store (bank.cutoffNote[step] + base, c.cutoffNote);
-        lanes::store (bank.width1[step] + base, c.width1);
-        lanes::store (bank.width2[step] + base, c.width2);
+        lanes::store (pass.out.pitch1[step] + base, c.pitch1);
+        lanes::store (pass.out.pitch2[step] + base, c.pitch2);
+        lanes::store (pass.out.cutoffNote[step] + base, c.cutoffNote);
+        lanes::store (pass.out.width1[step] + base, c.width1);
+        lanes::store (pass.out.width2[step] + base, c.width2);
     };
 
     int first = 0;
@@ -184,7 +191,7 @@ template <bool someSilent>
         {
             const LaneVector lfoValue = s.lfoRetrigger ? lfoShape (s.lfoWave, lfo.phase, lfo.held) : LaneVector {} + engineLfo[0];
             const auto fresh = ControlStep<LaneVector>::make (s, shape, controls, 0, glidePitch (glided, towards, shape.glideStep),
-                                                              lfoValue, lanes::load (bank.filterLevel[0] + base), offset);
+                                                              lfoValue, lanes::load (pass.envelopes.filterLevel[0] + base), offset);
             LaneInts mask;
             __builtin_memcpy (&mask, restarted, sizeof mask);
             c = { mask ? fresh.pitch1 : c.pitch1, mask ? fresh.pitch2 : c.pitch2, mask ? fresh.cutoffNote : c.cutoffNote,
@@ -206,18 +213,18 @@ template <bool someSilent>
             glided = glidePitch (glided, towards, shape.glideStep);
         const LaneVector lfoValue = s.lfoRetrigger ? lfo.advance (s.lfoWave, stepping, step) : LaneVector {} + engineLfo[first];
         store (step, ControlStep<LaneVector>::make (s, shape, controls, first, glided, lfoValue,
-                                                    lanes::load (bank.filterLevel[step] + base), offset));
+                                                    lanes::load (pass.envelopes.filterLevel[step] + base), offset));
     }
 
     if (! frame.noise.empty())
-        runNoise<someSilent> (bank, controls[ChunkControls::NoiseLevel], n, base, frame, wraps, lfo.held);
+        runNoise<someSilent> (pass, controls[ChunkControls::NoiseLevel], n, base, frame, wraps, lfo.held);
 
     lanes::store (pitch, glided);
     lanes::store (phase, lfo.phase);
     lanes::store (held, lfo.held);
-    for (int l = 0; l < group && base + l < bank.slotCount; ++l)
+    for (int l = 0; l < group && base + l < pass.count; ++l)
     {
-        Voice& voice = *bank.slots[base + l];
+        Voice& voice = *pass.slots[base + l];
         voice.pitch = pitch[l];
         voice.lfo.phase = phase[l];
         voice.lfo.held = held[l];
@@ -225,33 +232,35 @@ template <bool someSilent>
 }
 } // namespace
 
-NIMBRA_HOT_CLONES bool VoiceBank::runControls (const EngineSettings& s, const VoiceChunkShape& shape,
-                                               const ChunkControls& controls, int n, float voiceRate) noexcept
+NIMBRA_HOT_CLONES bool BankControls::process (Voice* const* slots, int slotCount, const BankEnvelopes& envelopes,
+                                              const EngineSettings& s, const VoiceShape& shape,
+                                              const ChunkControls& controls, int n, float voiceRate) noexcept
 {
     n = std::min (n, maxChunkVoiceSamples);
-    const SampleSpan noise = Voice::sourceSpan (controls[ChunkControls::NoiseLevel], n);
+    const SampleSpan noiseSpan = Voice::sourceSpan (controls[ChunkControls::NoiseLevel], n);
     // A retriggered LFO and the noise draw from the same generator, step by step. The
     // noise pass makes the LFO's draws in their places, unless the sample-and-hold wave
     // needs its new level during the steps: that order stays with the voices' own pass.
-    const bool shareGenerator = ! noise.empty() && s.lfoRetrigger;
+    const bool shareGenerator = ! noiseSpan.empty() && s.lfoRetrigger;
     if (n <= 0 || (shareGenerator && s.lfoWave == static_cast<int32_t> (LfoWave::SampleHold)))
         return false;
 
     const int stepPhase = controls.stepPhase;
+    Pass pass { *this, envelopes, slots, slotCount };
     for (int base = 0; base < slotCount; base += group)
     {
-        GroupFrame frame { stepPhase, noise, {} };
+        GroupFrame frame { stepPhase, noiseSpan, {} };
         bool someSilent = false;
         for (int l = 0; l < group; ++l)
         {
-            const int samples = base + l < slotCount ? sounding[base + l] : n;
+            const int samples = base + l < slotCount ? envelopes.sounding[base + l] : n;
             frame.sounding[l] = samples;
             someSilent = someSilent || samples < n;
         }
         if (someSilent)
-            runGroup<true> (*this, s, shape, controls, n, voiceRate, base, frame, shareGenerator);
+            runGroup<true> (pass, s, shape, controls, n, voiceRate, base, frame, shareGenerator);
         else
-            runGroup<false> (*this, s, shape, controls, n, voiceRate, base, frame, shareGenerator);
+            runGroup<false> (pass, s, shape, controls, n, voiceRate, base, frame, shareGenerator);
     }
 
     // The step in progress as the chunk ends, for the next chunk to carry on.
