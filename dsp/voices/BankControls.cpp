@@ -27,47 +27,72 @@ struct Pass
     int count;
 };
 
-// The voices' LFOs of one lane group, as VoiceLfo::advanceControl: the value at the
-// phase, then the phase step; a lane that wraps draws its next held level from its
-// voice's generator (rare, so lane by lane). With `deferDraws` the draw is only noted
-// in `wraps` (bit k: wrapped at step k), for the noise pass to make in its place.
-struct LfoLanes
-{
-    LaneVector phase {}, held {};
-    Voice* voice[group] {};
-    uint32_t* wraps = nullptr;
-    bool deferDraws = false;
-
-    // A lane whose step is 0 (its voice has gone silent) stands still.
-    [[gnu::always_inline]] LaneVector advance (int32_t wave, LaneVector step, int stepIndex) noexcept
-    {
-        const LaneVector value = lfoShape (wave, phase, held);
-        phase += step;
-        if (anyLane (phase >= 1.0f)) [[unlikely]]
-            wrap (stepIndex);
-        return value;
-    }
-
-    // Out of line and built once for both CPU versions: members, not vector arguments.
-    [[gnu::noinline]] void wrap (int stepIndex) noexcept
-    {
-        for (int l = 0; l < group; ++l)
-            if (phase[l] >= 1.0f && voice[l] != nullptr)
-            {
-                phase[l] -= 1.0f;
-                if (deferDraws)
-                    wraps[l] |= 1u << stepIndex;
-                else
-                    held[l] = voice[l]->rng.nextBipolar();
-            }
-    }
-};
-
 // The unit value of a generator step in every lane, as XorShift32::unitOf.
 [[gnu::always_inline]] inline LaneVector unitOf (LaneBits bits) noexcept
 {
     return lanes::toFloat (bits >> 8) * XorShift32::unitScale;
 }
+
+// The voices' generators of one lane group, in registers for the chunk; spare lanes
+// run a generator of their own that nobody reads.
+struct GeneratorLanes
+{
+    LaneBits state;
+
+    void load (const Pass& pass, int base) noexcept
+    {
+        alignas (32) uint32_t bits[group] {};
+        for (int l = 0; l < group; ++l)
+            bits[l] = base + l < pass.count ? pass.slots[base + l]->rng.state : 1u;
+        __builtin_memcpy (&state, bits, sizeof state);
+    }
+
+    void store (const Pass& pass, int base) const noexcept
+    {
+        alignas (32) uint32_t bits[group] {};
+        __builtin_memcpy (bits, &state, sizeof state);
+        for (int l = 0; l < group && base + l < pass.count; ++l)
+            pass.slots[base + l]->rng.state = bits[l];
+    }
+
+    // The next unit value in every lane.
+    [[gnu::always_inline]] LaneVector nextUnit() noexcept
+    {
+        state = XorShift32::step (state);
+        return unitOf (state);
+    }
+
+    // The next unit value in the lanes where `draw` is set; the others keep their state.
+    template <typename Mask>
+    [[gnu::always_inline]] LaneVector nextUnit (Mask draw) noexcept
+    {
+        const LaneBits next = XorShift32::step (state);
+        state = draw ? next : state;
+        return unitOf (next);
+    }
+};
+
+// The voices' LFOs of one lane group, as VoiceLfo::advanceControl: the value at the
+// phase, then the phase step; a lane that wraps draws its next held level from its
+// voice's generator. A lane whose step is 0 (its voice has gone silent) stands still.
+struct LfoLanes
+{
+    LaneVector phase {}, held {};
+
+    [[gnu::always_inline]] LaneVector advance (int32_t wave, LaneVector step, GeneratorLanes& random) noexcept
+    {
+        const LaneVector value = lfoShape (wave, phase, held);
+        phase += step;
+        const auto wrapped = phase >= 1.0f;
+        if (anyLane (wrapped)) [[unlikely]]
+        {
+            phase = wrapped ? phase - 1.0f : phase;
+            const LaneVector unit = random.nextUnit (wrapped);
+            held = wrapped ? 2.0f * unit - 1.0f : held;
+        }
+        return value;
+    }
+};
 
 // What one lane group carries through the chunk.
 struct GroupFrame
@@ -77,72 +102,45 @@ struct GroupFrame
     LaneInts sounding; // samples before each lane's voice went silent
 };
 
-// The noise of the lane group at `base` into `mono`, each lane drawing from its voice's
-// generator in the voice's own order: where the LFO wrapped at a step (bit of `wraps`),
-// its new held level first, then the step's samples. A lane whose voice has gone
-// silent draws no more (only checked where `someSilent`).
+// The noise of samples first..last - 1 of the lane group at `base`, each lane drawing
+// from its voice's generator. A lane whose voice has gone silent draws no more (only
+// checked where `someSilent`).
 template <bool someSilent>
-[[gnu::always_inline]] inline void runNoise (Pass& pass, const float* level, int n, int base, const GroupFrame& frame,
-                                             const uint32_t* wraps, LaneVector& held) noexcept
+[[gnu::always_inline]] inline void runNoise (Pass& pass, const float* level, int first, int last, int base,
+                                             const GroupFrame& frame, GeneratorLanes& random) noexcept
 {
-    alignas (32) uint32_t state[group] {};
-    alignas (32) uint32_t wrapped[group] {};
-    for (int l = 0; l < group; ++l)
+    for (int i = first; i < last; ++i)
     {
-        const bool used = base + l < pass.count;
-        state[l] = used ? pass.slots[base + l]->rng.state : 1u;
-        wrapped[l] = used ? wraps[l] : 0u;
-    }
-    LaneBits x;
-    LaneBits steps;
-    __builtin_memcpy (&x, state, sizeof x);
-    __builtin_memcpy (&steps, wrapped, sizeof steps);
-
-    for (int i = 0; i < n; ++i)
-    {
-        const int onGrid = i + frame.phase;
-        if (onGrid % controlInterval == 0)
-        {
-            const auto draws = ((steps >> static_cast<uint32_t> (onGrid / controlInterval)) & 1u) != 0u;
-            if (anyLane (draws)) [[unlikely]]
-            {
-                const LaneBits next = XorShift32::step (x);
-                held = draws ? 2.0f * unitOf (next) - 1.0f : held;
-                x = draws ? next : x;
-            }
-        }
         if (! frame.noise.contains (i))
         {
             lanes::store (pass.out.noise[i] + base, LaneVector {});
             continue;
         }
+        LaneVector unit;
         if constexpr (someSilent)
-            x = (LaneInts {} + i) < frame.sounding ? XorShift32::step (x) : x;
+            unit = random.nextUnit ((LaneInts {} + i) < frame.sounding);
         else
-            x = XorShift32::step (x);
-        lanes::store (pass.out.noise[i] + base, noiseFromUnit (unitOf (x), level[i]));
+            unit = random.nextUnit();
+        lanes::store (pass.out.noise[i] + base, noiseFromUnit (unit, level[i]));
     }
-
-    __builtin_memcpy (state, &x, sizeof x);
-    for (int l = 0; l < group && base + l < pass.count; ++l)
-        pass.slots[base + l]->rng.state = state[l];
 }
 
-// The control steps of the lane group at `base`, as Voice::renderSources: glide, LFO,
-// then ControlStep into the pass's per-step arrays; then its noise. Where `someSilent`,
-// lanes whose voice has gone silent keep their glide and LFO where they stopped.
+// The control steps of the lane group at `base`, as Voice::render: glide, LFO, then
+// ControlStep into the pass's per-step arrays, then the step's noise, so the LFO's and
+// the noise's draws come from each voice's generator in the voice's own order. Where
+// `someSilent`, lanes whose voice has gone silent keep their glide and LFO where they
+// stopped.
 template <bool someSilent>
 [[gnu::always_inline]] inline void runGroup (Pass& pass, const EngineSettings& s, const VoiceShape& shape,
                                              const ChunkControls& controls, int n, float voiceRate, int base,
-                                             const GroupFrame& frame, bool deferDraws) noexcept
+                                             const GroupFrame& frame) noexcept
 {
-    uint32_t wraps[group] {};
     alignas (32) float pitch[group] {}, target[group] {}, noteOffset[group] {};
     alignas (32) float held1[group] {}, held2[group] {}, heldCutoff[group] {}, heldWidth1[group] {}, heldWidth2[group] {};
     alignas (32) int32_t restarted[group] {};
     LfoLanes lfo;
-    lfo.deferDraws = deferDraws;
-    lfo.wraps = wraps;
+    GeneratorLanes random;
+    random.load (pass, base);
     alignas (32) float phase[group] {}, held[group] {};
     bool anyRestarted = false;
     for (int l = 0; l < group && base + l < pass.count; ++l)
@@ -153,7 +151,6 @@ template <bool someSilent>
         noteOffset[l] = voice.cutoffOffset (s);
         phase[l] = voice.lfo.phase;
         held[l] = voice.lfo.held;
-        lfo.voice[l] = &voice;
         held1[l] = voice.heldStep.pitch1;
         held2[l] = voice.heldStep.pitch2;
         heldCutoff[l] = voice.heldStep.cutoffNote;
@@ -169,6 +166,8 @@ template <bool someSilent>
     lfo.held = lanes::load (held);
     const float lfoStep = VoiceLfo::stepFor (s.lfoRateHz, voiceRate);
     const float* engineLfo = controls[ChunkControls::EngineLfo];
+    const float* noiseLevel = controls[ChunkControls::NoiseLevel];
+    const bool withNoise = ! frame.noise.empty();
 
     const auto store = [&pass, base] (int step, const ControlStep<LaneVector>& c) noexcept
     {
@@ -183,8 +182,8 @@ template <bool someSilent>
     int step = 0;
     if (frame.phase != 0)
     {
-        // The chunk starts inside a control step: as Voice::renderSources, its values
-        // carry on, and a note started since takes its first ones without stepping.
+        // The chunk starts inside a control step: as for a lone voice, its values carry
+        // on, and a note started since takes its first ones without stepping.
         ControlStep<LaneVector> c { lanes::load (held1), lanes::load (held2), lanes::load (heldCutoff),
                                     lanes::load (heldWidth1), lanes::load (heldWidth2) };
         if (anyRestarted)
@@ -198,7 +197,10 @@ template <bool someSilent>
                   mask ? fresh.width1 : c.width1, mask ? fresh.width2 : c.width2 };
         }
         store (step++, c);
-        first = controlInterval - frame.phase;
+        const int last = std::min (n, controlInterval - frame.phase);
+        if (withNoise)
+            runNoise<someSilent> (pass, noiseLevel, first, last, base, frame, random);
+        first = last;
     }
     for (; first < n; first += controlInterval, ++step)
     {
@@ -211,14 +213,14 @@ template <bool someSilent>
         }
         else
             glided = glidePitch (glided, towards, shape.glideStep);
-        const LaneVector lfoValue = s.lfoRetrigger ? lfo.advance (s.lfoWave, stepping, step) : LaneVector {} + engineLfo[first];
+        const LaneVector lfoValue = s.lfoRetrigger ? lfo.advance (s.lfoWave, stepping, random) : LaneVector {} + engineLfo[first];
         store (step, ControlStep<LaneVector>::make (s, shape, controls, first, glided, lfoValue,
                                                     lanes::load (pass.envelopes.filterLevel[step] + base), offset));
+        if (withNoise)
+            runNoise<someSilent> (pass, noiseLevel, first, std::min (n, first + controlInterval), base, frame, random);
     }
 
-    if (! frame.noise.empty())
-        runNoise<someSilent> (pass, controls[ChunkControls::NoiseLevel], n, base, frame, wraps, lfo.held);
-
+    random.store (pass, base);
     lanes::store (pitch, glided);
     lanes::store (phase, lfo.phase);
     lanes::store (held, lfo.held);
@@ -232,19 +234,14 @@ template <bool someSilent>
 }
 } // namespace
 
-NIMBRA_HOT_CLONES bool BankControls::process (Voice* const* slots, int slotCount, const BankEnvelopes& envelopes,
+NIMBRA_HOT_CLONES void BankControls::process (Voice* const* slots, int slotCount, const BankEnvelopes& envelopes,
                                               const EngineSettings& s, const VoiceShape& shape,
                                               const ChunkControls& controls, int n, float voiceRate) noexcept
 {
     n = std::min (n, maxChunkVoiceSamples);
+    if (n <= 0)
+        return;
     const SampleSpan noiseSpan = Voice::sourceSpan (controls[ChunkControls::NoiseLevel], n);
-    // A retriggered LFO and the noise draw from the same generator, step by step. The
-    // noise pass makes the LFO's draws in their places, unless the sample-and-hold wave
-    // needs its new level during the steps: that order stays with the voices' own pass.
-    const bool shareGenerator = ! noiseSpan.empty() && s.lfoRetrigger;
-    if (n <= 0 || (shareGenerator && s.lfoWave == static_cast<int32_t> (LfoWave::SampleHold)))
-        return false;
-
     const int stepPhase = controls.stepPhase;
     Pass pass { *this, envelopes, slots, slotCount };
     for (int base = 0; base < slotCount; base += group)
@@ -258,9 +255,9 @@ NIMBRA_HOT_CLONES bool BankControls::process (Voice* const* slots, int slotCount
             someSilent = someSilent || samples < n;
         }
         if (someSilent)
-            runGroup<true> (pass, s, shape, controls, n, voiceRate, base, frame, shareGenerator);
+            runGroup<true> (pass, s, shape, controls, n, voiceRate, base, frame);
         else
-            runGroup<false> (pass, s, shape, controls, n, voiceRate, base, frame, shareGenerator);
+            runGroup<false> (pass, s, shape, controls, n, voiceRate, base, frame);
     }
 
     // The step in progress as the chunk ends, for the next chunk to carry on.
@@ -273,6 +270,5 @@ NIMBRA_HOT_CLONES bool BankControls::process (Voice* const* slots, int slotCount
         amplitude[slot] = voice.amplitudeFor (s);
         voice.endChunk();
     }
-    return true;
 }
 } // namespace nimbra::dsp

@@ -47,42 +47,6 @@ struct Sources
     const float* level2;
 };
 
-// Keeps a chunk for the engine's voice bank, which renders the oscillators, the sub
-// and the filters of all voices at once: frequencies, widths, noise and envelope.
-struct BankSink
-{
-    const VoiceFeed& feed;
-
-    // The bank turns the notes into filter coefficients, frequencies and the copies'
-    // increments for all voices at once.
-    [[gnu::always_inline]] void controlStep (int step, float cutoffNote) noexcept
-    {
-        feed.cutoffNote[step * feed.stride] = cutoffNote;
-    }
-
-    [[gnu::always_inline]] void oscillators (UnisonPhases&, UnisonPhases&, const VoiceShape&, int step, const Pitch& pitch,
-                                             float w1, float w2, const Sources&, const EngineSettings&) noexcept
-    {
-        const int s = feed.stride;
-        feed.pitch1[step * s] = pitch.note1;
-        feed.pitch2[step * s] = pitch.note2;
-        feed.width1[step * s] = w1;
-        feed.width2[step * s] = w2;
-    }
-
-    // The bank has run both envelopes already.
-    int runEnvelopes (EnvelopeState&, EnvelopeState&, const VoiceShape&, int) noexcept { return feed.sounding; }
-    float cutoffLevel (int step, int) const noexcept { return feed.filterLevel[step * feed.stride]; }
-
-    // Without noise the bank never reads the noise column.
-    template <bool withNoise>
-    [[gnu::always_inline]] void sample (int i, float, float, float noise) noexcept
-    {
-        if constexpr (withNoise)
-            feed.noise[i * feed.stride] = noise;
-    }
-};
-
 using lanes::ChannelPair;
 
 // The two channels' filter memories side by side for a chunk.
@@ -345,17 +309,5 @@ NIMBRA_HOT_CLONES void Voice::render (const EngineSettings& s, const VoiceShape&
     sub = sink.sub;
     filterLeft = sink.filter.channel (0);
     filterRight = sink.filter.channel (1);
-}
-
-NIMBRA_HOT_CLONES float Voice::renderSources (const EngineSettings& s, const VoiceShape& shape,
-                                              const ChunkControls& controls, const VoiceFeed& feed, int n,
-                                              float voiceRate) noexcept
-{
-    n = std::min (n, maxChunkVoiceSamples);
-    if (n <= 0)
-        return amplitudeFor (s);
-    BankSink sink { feed };
-    renderChunk (s, shape, controls, n, voiceRate, sink);
-    return amplitudeFor (s);
 }
 } // namespace nimbra::dsp

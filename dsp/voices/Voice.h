@@ -12,8 +12,7 @@
 //  - per chunk, fills a ChunkControls for n = 2 x host samples (with the chunk's place
 //    on the control-step grid, which runs on across chunks); a lone voice renders on
 //    its own through `render`, two or more through the engine's VoiceBank, which runs
-//    the same kernels one voice per lane (and, for a chunk its lanes cannot do, calls
-//    each voice's `renderSources`);
+//    the same kernels one voice per lane;
 //  - never starts or releases voices itself: NoteHandler does, through `start` and
 //    `release`.
 // A voice frees itself (active, gate and sustained false) at the end of the chunk in
@@ -28,7 +27,6 @@
 #include "dsp/blocks/Random.h"
 #include "dsp/blocks/SubOscillator.h"
 #include "dsp/blocks/UnisonOscillator.h"
-#include "dsp/voices/VoiceFeed.h"
 
 #include <cstdint>
 
@@ -174,14 +172,6 @@ struct Voice
     // The same with the shape of the same settings worked out already.
     void render (const EngineSettings& settings, const VoiceShape& shape, const ChunkControls& controls,
                  float* mixLeft, float* mixRight, int n, float voiceRate) noexcept;
-
-    // The part of a chunk that stays voice by voice: control steps (pitch, LFO, filter
-    // coefficient, widths) and noise go to the feed (1 <= n <= maxChunkVoiceSamples),
-    // where the bank has left the envelopes it stepped, for the bank to finish with the
-    // oscillators, sub and filters. `shape` must be configured from the same
-    // settings. Returns the note's fixed output gain.
-    float renderSources (const EngineSettings& settings, const VoiceShape& shape, const ChunkControls& controls,
-                         const VoiceFeed& feed, int n, float voiceRate) noexcept;
 
     // The note's fixed output gain from its velocity, for this chunk's settings.
     float amplitudeFor (const EngineSettings& settings) const noexcept

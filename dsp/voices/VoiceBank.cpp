@@ -313,9 +313,7 @@ void VoiceBank::render (const EngineSettings& settings, const VoiceShape& shape,
     if (slotCount <= 0 || n <= 0)
         return;
     envelopes.process (slots, slotCount, shape, n, controls.stepPhase);
-    if (! steps.process (slots, slotCount, envelopes, settings, shape, controls, n, voiceRate))
-        for (int s = 0; s < slotCount; ++s)
-            steps.amplitude[s] = slots[s]->renderSources (settings, shape, controls, feed (s), n, voiceRate);
+    steps.process (slots, slotCount, envelopes, settings, shape, controls, n, voiceRate);
     renderSignal (settings, shape, controls, mixLeft, mixRight, n, voiceRate);
 }
 

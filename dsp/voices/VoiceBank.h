@@ -6,14 +6,13 @@
 #include "dsp/voices/BankEnvelopes.h"
 #include "dsp/voices/ChunkControls.h"
 #include "dsp/voices/Voice.h"
-#include "dsp/voices/VoiceFeed.h"
 #include "dsp/voices/VoiceShape.h"
 
 namespace nimbra::dsp
 {
 // The voices sounding in a chunk, rendered side by side with one voice per lane: their
-// envelopes (BankEnvelopes), their control steps and noise (BankControls, or each
-// voice's Voice::renderSources where that declines), then here the unison oscillators,
+// envelopes (BankEnvelopes), their control steps and noise (BankControls), then here
+// the unison oscillators,
 // the sub, the filters and the output gain of all of them at once. Vectorised across
 // voices, the oscillators sum their copies with plain vector adds and the filters' long
 // serial chains overlap. Every lane runs the same kernels, in the same order, as
@@ -48,15 +47,6 @@ struct VoiceBank
     {
         if (slotCount < maxVoices)
             slots[slotCount++] = &voice;
-    }
-
-    // Where the voice in slot s reads its envelopes and writes its chunk.
-    VoiceFeed feed (int s) noexcept
-    {
-        return { &steps.noise[0][s],   &envelopes.ampLevel[0][s], &envelopes.filterLevel[0][s],
-                 &steps.cutoffNote[0][s], &steps.width1[0][s],    &steps.width2[0][s],
-                 &steps.pitch1[0][s],  &steps.pitch2[0][s],       maxVoices,
-                 envelopes.sounding[s] };
     }
 
     // Renders n samples (at fs_os = voiceRate) of every slot with the settings, their
