@@ -43,6 +43,13 @@ struct EnvelopeSegment
     float coef, add, end;
     bool rising;
     EnvStage next;
+
+    // One step of the approach, for one level or a lane vector of them.
+    template <typename F, typename C>
+    static F step (F level, C coef, C add) noexcept
+    {
+        return level * coef + add;
+    }
 };
 
 // One voice's place on an envelope: its stage and level, stepped once per sample at
@@ -143,7 +150,7 @@ private:
     {
         while (j < count)
         {
-            level = level * s.coef + s.add;
+            level = EnvelopeSegment::step (level, s.coef, s.add);
             if (reached (level))
             {
                 level = s.end;

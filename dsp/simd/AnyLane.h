@@ -11,6 +11,12 @@
 // outside the engine's library must not see non-template functions on wide vectors.
 namespace nimbra::dsp
 {
+// A scalar compare, so kernels written for one voice or a lane vector read the same.
+inline bool anyLane (bool condition) noexcept
+{
+    return condition;
+}
+
 // Whether any lane of a vector compare is set. Eight lanes fold into four in registers
 // first: going through memory would stall on reading halves of a wide store.
 template <typename Mask>

@@ -72,25 +72,16 @@ struct GeneratorLanes
     }
 };
 
-// The voices' LFOs of one lane group, as VoiceLfo::advanceControl: the value at the
-// phase, then the phase step; a lane that wraps draws its next held level from its
-// voice's generator. A lane whose step is 0 (its voice has gone silent) stands still.
+// The voices' LFOs of one lane group, stepped as VoiceLfo::advanceControl steps one. A
+// lane whose step is 0 (its voice has gone silent) stands still.
 struct LfoLanes
 {
     LaneVector phase {}, held {};
 
     [[gnu::always_inline]] LaneVector advance (int32_t wave, LaneVector step, GeneratorLanes& random) noexcept
     {
-        const LaneVector value = lfoShape (wave, phase, held);
-        phase += step;
-        const auto wrapped = phase >= 1.0f;
-        if (anyLane (wrapped)) [[unlikely]]
-        {
-            phase = wrapped ? phase - 1.0f : phase;
-            const LaneVector unit = random.nextUnit (wrapped);
-            held = wrapped ? 2.0f * unit - 1.0f : held;
-        }
-        return value;
+        return advanceVoiceLfo (wave, phase, held, step, [&random] (auto wrapped) noexcept
+                                { return 2.0f * random.nextUnit (wrapped) - 1.0f; });
     }
 };
 

@@ -63,7 +63,7 @@ struct EnvelopeLanes
     // As EnvelopeState::process, sample i of group g from level `now`.
     [[gnu::always_inline]] LaneVector step (int g, LaneVector now, int i) noexcept
     {
-        LaneVector next = now * coef[g] + add[g];
+        LaneVector next = EnvelopeSegment::step (now, coef[g], add[g]);
         if (anyStill)
         {
             next = sustaining[g] ? EnvelopeShape::sustainStep (now, sustain[g]) : next;
