@@ -195,7 +195,9 @@ void SynthEngine::renderChunk (float* left, float* right, int n) noexcept
 void SynthEngine::renderVoices (int voiceSamples) noexcept
 {
     const VoiceShape& shape = currentVoiceShape();
-    // A lone voice renders faster on its own: its filters then overlap with its sources.
+    // A lone voice renders in half the time on its own (its filters then overlap with its
+    // sources) as in one lane of the bank; two voices break even, and every further voice
+    // costs the lanes little (VoiceBench renderVoices).
     const auto sounding = std::count_if (voices.begin(), voices.end(), [] (const Voice& v) { return v.active; });
     if (! batchVoices || sounding < 2)
     {
