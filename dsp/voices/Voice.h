@@ -180,8 +180,9 @@ struct Voice
     }
 
 private:
-    // One chunk of sources; the sink takes each control step's filter coefficient and
-    // each sample's filter input and envelope, and either stores or filters them.
+    // One chunk: envelopes, control steps and noise here; the sink (Voice.cpp's
+    // FilterSink, which keeps the chunk's filter and sub state in locals) takes each
+    // control step's values and each sample's sources, filters them and mixes them in.
     template <typename Sink>
     void renderChunk (const EngineSettings& settings, const VoiceShape& shape, const ChunkControls& controls, int n,
                       float voiceRate, Sink& sink) noexcept;
