@@ -195,30 +195,24 @@ void SynthEngine::renderChunk (float* left, float* right, int n) noexcept
 
 void SynthEngine::renderVoices (int voiceSamples) noexcept
 {
-    // A lone voice renders faster on its own: its filters then overlap with its sources.
+    const VoiceShape& shape = currentVoiceShape();
+    // A lone voice renders in half the time on its own (its filters then overlap with its
+    // sources) as in one lane of the bank; two voices break even, and every further voice
+    // costs the lanes little (VoiceBench renderVoices).
     const auto sounding = std::count_if (voices.begin(), voices.end(), [] (const Voice& v) { return v.active; });
     if (! batchVoices || sounding < 2)
     {
         for (auto& voice : voices)
             if (voice.active)
-                voice.render (settings, chunkShape(), controls, mixLeft.data(), mixRight.data(), voiceSamples, voiceRate);
+                voice.render (settings, shape, controls, mixLeft.data(), mixRight.data(), voiceSamples, voiceRate);
         return;
     }
 
-    // Envelopes of all voices at once, then their control steps (voice by voice where
-    // noise and a retriggered LFO share a voice's generator), then oscillators and
-    // filters of all voices at once.
     voiceBank.clear();
     for (auto& voice : voices)
         if (voice.active)
             voiceBank.add (voice);
-    const VoiceChunkShape& shape = chunkShape();
-    voiceBank.runEnvelopes (shape, voiceSamples, controls.stepPhase);
-    if (! voiceBank.runControls (settings, shape, controls, voiceSamples, voiceRate))
-        for (int s = 0; s < voiceBank.slotCount; ++s)
-            voiceBank.amplitude[s] = voiceBank.slots[s]->renderSources (settings, shape, controls, voiceBank.feed (s),
-                                                                        voiceSamples, voiceRate);
-    voiceBank.render (settings, controls, mixLeft.data(), mixRight.data(), voiceSamples, voiceRate);
+    voiceBank.render (settings, shape, controls, mixLeft.data(), mixRight.data(), voiceSamples, voiceRate);
 }
 
 void SynthEngine::runReverb (float* left, float* right, const float* mix, const float* size, float sizeBefore,

@@ -179,17 +179,17 @@ private:
 
     // The voices' shape for the current settings, worked out again only after a
     // snapshot changed them.
-    const VoiceChunkShape& chunkShape() noexcept
+    const VoiceShape& currentVoiceShape() noexcept
     {
         if (! shapeValid)
         {
-            voiceShape = VoiceChunkShape::make (settings, voiceRate);
+            voiceShape.configure (settings, voiceRate);
             shapeValid = true;
         }
         return voiceShape;
     }
 
-    VoiceChunkShape voiceShape;
+    VoiceShape voiceShape;
     bool shapeValid = false; // cleared by applySnapshot when the settings change
     float reverbSize = 1.0f; // the smoothed size as the reverb last took it
     void renderEffects (float* left, float* right, int n) noexcept;

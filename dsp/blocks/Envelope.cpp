@@ -20,7 +20,7 @@ float segmentCoefficient (float constant, float lengthSamples) noexcept
 }
 } // namespace
 
-void Envelope::configure (float attackSeconds, float decaySeconds, float sustainLevel, float releaseSeconds, float voiceRate) noexcept
+void EnvelopeShape::configure (float attackSeconds, float decaySeconds, float sustainLevel, float releaseSeconds, float voiceRate) noexcept
 {
     sustain = std::clamp (sustainLevel, 0.0f, 1.0f);
 

@@ -13,33 +13,57 @@ enum class EnvStage : int32_t
     Release = 4
 };
 
-// Exponential-segment ADSR, stepped once per sample at fs_os. Each segment is a
-// one-pole approach to a target beyond its end point, so it finishes in finite time:
-// the attack aims at 1.3, the decay at S - 0.001, the release at -0.001.
-struct Envelope
+// The coefficients of an exponential-segment ADSR. Each segment is a one-pole approach
+// to a target beyond its end point, so it finishes in finite time: the attack aims at
+// 1.3, the decay at S - 0.001, the release at -0.001. Worked out when the settings
+// change and shared by every voice; the voices keep only an EnvelopeState.
+struct EnvelopeShape
 {
-    EnvStage stage = EnvStage::Idle;
-    float level = 0.0f;
-    // coefficients, per sample: level <- level * coef + step
+    // per sample: level <- level * coef + step
     float attackCoef = 0.0f, attackStep = 0.0f;
     float decayCoef = 0.0f, decayStep = 0.0f;
     float releaseCoef = 0.0f, releaseStep = 0.0f;
-    float sustain = 1.0f;
+    float sustain = 1.0f; // 0..1
 
-    // Once per chunk; times in seconds.
+    // Control rate; times in seconds, voiceRate = fs_os in Hz.
     void configure (float attackSeconds, float decaySeconds, float sustainLevel, float releaseSeconds, float voiceRate) noexcept;
 
-    // Takes the coefficients and sustain of an envelope configured with the same
-    // settings; stage and level stay.
-    void copyShape (const Envelope& from) noexcept
+    // One sustain step: follows sustain changes without a jump.
+    template <typename F>
+    static F sustainStep (F level, float sustainLevel) noexcept
     {
-        attackCoef = from.attackCoef;
-        attackStep = from.attackStep;
-        decayCoef = from.decayCoef;
-        decayStep = from.decayStep;
-        releaseCoef = from.releaseCoef;
-        releaseStep = from.releaseStep;
-        sustain = from.sustain;
+        return level + (sustainLevel - level) * 0.001f;
+    }
+};
+
+// The exponential part of a stage: level <- level * coef + add until the level reaches
+// `end` (from below when rising), then `end` is held and `next` begins.
+struct EnvelopeSegment
+{
+    float coef, add, end;
+    bool rising;
+    EnvStage next;
+
+    // One step of the approach, for one level or a lane vector of them.
+    template <typename F, typename C>
+    static F step (F level, C coef, C add) noexcept
+    {
+        return level * coef + add;
+    }
+};
+
+// One voice's place on an envelope: its stage and level, stepped once per sample at
+// fs_os with a shape passed in.
+struct EnvelopeState
+{
+    EnvStage stage = EnvStage::Idle;
+    float level = 0.0f;
+
+    // Idle at level 0, as a voice that starts from silence.
+    void reset() noexcept
+    {
+        stage = EnvStage::Idle;
+        level = 0.0f;
     }
 
     // On re-trigger the attack continues from the current level, without a click to 0.
@@ -51,53 +75,38 @@ struct Envelope
             stage = EnvStage::Release;
     }
 
-    float step() noexcept
+    // One sample; returns the level after it.
+    float process (const EnvelopeShape& shape) noexcept
     {
         float out;
-        run (&out, 1);
+        process (shape, &out, 1);
         return out;
     }
 
-    // The exponential part of a stage: level <- level * coef + add until the level
-    // reaches `end` (from below when rising), then `end` is held and `next` begins.
-    struct Segment
-    {
-        float coef, add, end;
-        bool rising;
-        EnvStage next;
-    };
-
-    // Attack, Decay and Release have one; for any other stage `exponential` is false.
+    // Attack, Decay and Release have a segment; for any other stage `exponential` is false.
     bool exponential() const noexcept
     {
         return stage == EnvStage::Attack || stage == EnvStage::Decay || stage == EnvStage::Release;
     }
 
-    Segment segment() const noexcept
+    EnvelopeSegment segment (const EnvelopeShape& shape) const noexcept
     {
         switch (stage)
         {
-            case EnvStage::Attack: return { attackCoef, attackStep, 1.0f, true, EnvStage::Decay };
-            case EnvStage::Decay: return { decayCoef, decayStep, sustain, false, EnvStage::Sustain };
-            case EnvStage::Release: return { releaseCoef, releaseStep, 0.0f, false, EnvStage::Idle };
+            case EnvStage::Attack: return { shape.attackCoef, shape.attackStep, 1.0f, true, EnvStage::Decay };
+            case EnvStage::Decay: return { shape.decayCoef, shape.decayStep, shape.sustain, false, EnvStage::Sustain };
+            case EnvStage::Release: return { shape.releaseCoef, shape.releaseStep, 0.0f, false, EnvStage::Idle };
             case EnvStage::Sustain:
             case EnvStage::Idle: break;
         }
         return { 1.0f, 0.0f, 0.0f, false, stage };
     }
 
-    // One sustain step: follows sustain changes without a jump.
-    template <typename F>
-    static F sustainStep (F level, float sustainLevel) noexcept
-    {
-        return level + (sustainLevel - level) * 0.001f;
-    }
-
-    // `count` steps, the level after each written to out[j]. A stage keeps its
-    // own loop until it hands over, so a chunk pays the stage dispatch once, not per sample.
-    // Returns how many of the steps sounded: `count`, or up to and including the step
+    // `count` samples, the level after each written to out[j]. A stage keeps its own
+    // loop until it hands over, so a chunk pays the stage dispatch once, not per sample.
+    // Returns how many of the samples sounded: `count`, or up to and including the one
     // that brought the envelope to Idle (0 when it was Idle already).
-    int run (float* out, int count) noexcept
+    int process (const EnvelopeShape& shape, float* out, int count) noexcept
     {
         int j = 0;
         int sounded = stage == EnvStage::Idle ? 0 : count;
@@ -105,7 +114,7 @@ struct Envelope
         {
             if (exponential())
             {
-                const Segment s = segment();
+                const EnvelopeSegment s = segment (shape);
                 s.rising ? runSegment (s, [&s] (float x) noexcept { return x >= s.end; }, out, j, count)
                          : runSegment (s, [&s] (float x) noexcept { return x <= s.end; }, out, j, count);
                 if (stage == EnvStage::Idle)
@@ -116,7 +125,7 @@ struct Envelope
                 for (; j < count; ++j)
                 {
                     // Once a step no longer moves the level, none after it will.
-                    const float next = sustainStep (level, sustain);
+                    const float next = EnvelopeShape::sustainStep (level, shape.sustain);
                     if (next == level)
                         break;
                     out[j] = level = next;
@@ -137,11 +146,11 @@ private:
     // Steps one segment until it reaches its end (then clipped there, next stage) or
     // until out is full.
     template <typename Reached>
-    void runSegment (const Segment& s, Reached reached, float* out, int& j, int count) noexcept
+    void runSegment (const EnvelopeSegment& s, Reached reached, float* out, int& j, int count) noexcept
     {
         while (j < count)
         {
-            level = level * s.coef + s.add;
+            level = EnvelopeSegment::step (level, s.coef, s.add);
             if (reached (level))
             {
                 level = s.end;

@@ -2,6 +2,7 @@
 
 #include "dsp/blocks/FastSine.h"
 #include "dsp/blocks/Random.h"
+#include "dsp/simd/AnyLane.h"
 
 #include <cstdint>
 
@@ -30,6 +31,23 @@ inline F lfoShape (int32_t wave, F p, F held) noexcept
         case LfoWave::SampleHold: return held;
     }
     return F {};
+}
+
+// One control step of a voice's LFO, for one voice (float) or a lane vector of voices:
+// the value at the phase, then the phase step; where the phase wraps, the held level
+// takes drawBipolar (wrapped), the next bipolar value of that voice's generator.
+template <typename F, typename Draw>
+[[gnu::always_inline]] inline F advanceVoiceLfo (int32_t wave, F& phase, F& held, F step, Draw drawBipolar) noexcept
+{
+    const F value = lfoShape (wave, phase, held);
+    phase += step;
+    const auto wrapped = phase >= 1.0f;
+    if (anyLane (wrapped)) [[unlikely]]
+    {
+        phase = wrapped ? phase - 1.0f : phase;
+        held = wrapped ? drawBipolar (wrapped) : held;
+    }
+    return value;
 }
 
 // The free-running LFO shared by every voice while key retrigger is off. Lives as long
@@ -92,14 +110,7 @@ struct VoiceLfo
 
     float advanceControl (int32_t wave, float rateHz, float voiceRate, XorShift32& rng) noexcept
     {
-        const float value = lfoShape (wave, phase, held);
-        phase += stepFor (rateHz, voiceRate);
-        if (phase >= 1.0f)
-        {
-            phase -= 1.0f;
-            held = rng.nextBipolar();
-        }
-        return value;
+        return advanceVoiceLfo (wave, phase, held, stepFor (rateHz, voiceRate), [&rng] (bool) noexcept { return rng.nextBipolar(); });
     }
 };
 } // namespace nimbra::dsp

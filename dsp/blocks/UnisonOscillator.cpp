@@ -4,7 +4,7 @@
 
 namespace nimbra::dsp
 {
-void UnisonOscillator::configure (int32_t unison, float detuneCents, float spread) noexcept
+void UnisonLayout::configure (int32_t unison, float detuneCents, float spread) noexcept
 {
     const int n = std::clamp (unison, int32_t { 1 }, int32_t { maxUnison });
     // Equal-power pan law scaled so one centred copy keeps unit gain and a stack keeps

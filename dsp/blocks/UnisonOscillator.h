@@ -2,15 +2,12 @@
 
 #include "dsp/EngineConstants.h"
 #include "dsp/blocks/Random.h"
+#include "dsp/simd/AnyLane.h"
 
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
-
-#if defined(__SSE__)
-    #include <xmmintrin.h>
-#endif
 
 namespace nimbra::dsp
 {
@@ -31,34 +28,6 @@ struct StereoSample
 // The waveforms below are written for one float or, with GCC vector types, for a
 // group of lanes at once (the engine's voice bank); constants enter the selects as
 // F {} + c so both forms read the same.
-
-// Whether any lane of a vector compare is set. Eight lanes fold into four in registers
-// first: going through memory would stall on reading halves of a wide store.
-template <typename Mask>
-inline bool anyLane (Mask mask) noexcept
-{
-#if defined(__SSE__)
-    if constexpr (sizeof (Mask) == 8 * sizeof (int32_t))
-    {
-        const auto folded = __builtin_shufflevector (mask, mask, 0, 1, 2, 3) | __builtin_shufflevector (mask, mask, 4, 5, 6, 7);
-        return _mm_movemask_ps (reinterpret_cast<__m128> (folded)) != 0;
-    }
-    else
-    {
-        __m128 halves[sizeof (Mask) / sizeof (__m128)];
-        __builtin_memcpy (halves, &mask, sizeof mask);
-        int bits = 0;
-        for (const __m128 half : halves)
-            bits |= _mm_movemask_ps (half);
-        return bits != 0;
-    }
-#else
-    for (std::size_t l = 0; l < sizeof (Mask) / sizeof (mask[0]); ++l)
-        if (mask[l] != 0)
-            return true;
-    return false;
-#endif
-}
 
 // Band-limiting residual for a step at phase 0, t the phase and dt the increment
 // (both in cycles). Needs dt < 0.5, which the increment cap guarantees.
@@ -119,77 +88,98 @@ inline F advancePhase (F t, F dt) noexcept
     return next >= 1.0f ? next - 1.0f : next;
 }
 
-// Up to eight detuned, stereo-spread copies of one waveform. Only the first `count`
-// entries are read or written; the rest keep what they held.
-struct UnisonOscillator
-{
-    static constexpr float maxIncrement = 0.49f; // below half a cycle, as polyBlep needs
+// Phase step per sample at fs_os is kept below half a cycle, as polyBlep needs.
+constexpr float maxUnisonIncrement = 0.49f;
 
-    alignas (32) std::array<float, maxUnison> phase {};       // cycles, 0 <= phase < 1
+// The layout of a stack of up to eight detuned, stereo-spread copies of one waveform:
+// how many, their frequency ratios and their gains. Worked out when the settings change
+// and shared by every voice; each voice keeps only its UnisonPhases.
+struct UnisonLayout
+{
     alignas (32) std::array<float, maxUnison> ratio { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
-    alignas (32) std::array<float, maxUnison> increment {};   // cycles per sample at fs_os
     alignas (32) std::array<float, maxUnison> gainLeft { 0.99999994f };
     alignas (32) std::array<float, maxUnison> gainRight { 0.99999994f };
-    int32_t count = 1;
+    int32_t count = 1; // copies in use, 1..8; entries beyond keep what they held
 
-    // Once per chunk. detuneCents is the total width of the stack; spread 0..1.
+    // Control rate. detuneCents is the total width of the stack; spread 0..1.
     void configure (int32_t unison, float detuneCents, float spread) noexcept;
 
-    // Takes count, ratios and gains from an oscillator configured with the same
-    // settings: the same values configure would compute, without the exponentials.
-    void copyLayout (const UnisonOscillator& from) noexcept
+    // Copy k's phase step for a note at frequencyHz; inverseRate = 1 / fs_os. For one
+    // voice (float) or a lane vector of voices.
+    template <typename F>
+    [[gnu::always_inline]] F increment (int k, F frequencyHz, float inverseRate) const noexcept
     {
-        count = from.count;
-        for (int k = 0; k < count; ++k)
-        {
-            ratio[k] = from.ratio[k];
-            gainLeft[k] = from.gainLeft[k];
-            gainRight[k] = from.gainRight[k];
-        }
+        const F wanted = ratio[static_cast<std::size_t> (k)] * frequencyHz * inverseRate;
+        return wanted < maxUnisonIncrement ? wanted : F {} + maxUnisonIncrement;
     }
+};
 
-    // Every control step. inverseRate = 1 / fs_os.
-    void setFrequency (float frequencyHz, float inverseRate) noexcept
+// One sample of the first `count` copies at the given phases and increments, summed in
+// index order into left and right; each copy's phase moves on. shape (t, dt) gives a
+// copy's waveform value. For one voice (F = float) or a group of voices' lanes.
+template <typename F, typename Shape>
+[[gnu::always_inline]] inline void sumCopies (const UnisonLayout& layout, int count, F* phase, const F* increment,
+                                              Shape shape, F& left, F& right) noexcept
+{
+    for (int k = 0; k < count; ++k)
     {
-        for (int k = 0; k < count; ++k)
-        {
-            const float wanted = ratio[k] * frequencyHz * inverseRate;
-            increment[k] = wanted < maxIncrement ? wanted : maxIncrement;
-        }
+        const F t = phase[k];
+        const F y = shape (t, increment[k]);
+        phase[k] = advancePhase (t, increment[k]);
+        left += y * layout.gainLeft[static_cast<std::size_t> (k)];
+        right += y * layout.gainRight[static_cast<std::size_t> (k)];
     }
+}
+
+// One voice's copies of a unison oscillator: their phases and phase steps. Only the
+// first `count` entries of its layout are read or written; the rest keep what they held.
+struct UnisonPhases
+{
+    alignas (32) std::array<float, maxUnison> phase {};     // cycles, 0 <= phase < 1
+    alignas (32) std::array<float, maxUnison> increment {}; // cycles per sample at fs_os
 
     // When a note starts on an idle voice. Random start phases keep a unison stack
     // from attacking as one loud, phase-aligned copy.
-    void resetPhases (bool randomise, XorShift32& rng) noexcept
+    void reset (bool randomise, XorShift32& rng) noexcept
     {
         for (auto& p : phase)
             p = randomise ? rng.nextUnit() : 0.0f;
     }
 
+    // Every control step. inverseRate = 1 / fs_os.
+    void setFrequency (const UnisonLayout& layout, float frequencyHz, float inverseRate) noexcept
+    {
+        for (int k = 0; k < layout.count; ++k)
+            increment[static_cast<std::size_t> (k)] = layout.increment (k, frequencyHz, inverseRate);
+    }
+
     // One sample at fs_os; width is the pulse width, already limited to 0.05..0.95.
-    StereoSample render (int32_t waveform, float width) noexcept
+    StereoSample process (const UnisonLayout& layout, int32_t waveform, float width) noexcept
     {
         StereoSample out;
-        addBlock (waveform, width, &unitLevel, &out.left, &out.right, 1);
+        process (layout, waveform, width, &unitLevel, &out.left, &out.right, 1);
         return out;
     }
 
     // `samples` samples at one width (a control step), each scaled by its level and
     // added to left[j] and right[j]. The waveform is chosen once for the whole run.
-    [[gnu::always_inline]] void addBlock (int32_t waveform, float width, const float* level, float* left, float* right,
-                                          int samples) noexcept
+    [[gnu::always_inline]] void process (const UnisonLayout& layout, int32_t waveform, float width, const float* level,
+                                         float* left, float* right, int samples) noexcept
     {
         switch (static_cast<Waveform> (waveform))
         {
             case Waveform::Saw:
-                return addShape ([] (float t, float dt) noexcept { return sawWave (t, dt); }, level, left, right, samples);
+                return addShape (layout, [] (float t, float dt) noexcept { return sawWave (t, dt); }, level, left, right,
+                                 samples);
             case Waveform::Square:
-                return addShape ([width] (float t, float dt) noexcept { return pulseWave (t, dt, width); }, level, left,
-                                 right, samples);
+                return addShape (layout, [width] (float t, float dt) noexcept { return pulseWave (t, dt, width); }, level,
+                                 left, right, samples);
             case Waveform::Triangle:
-                return addShape ([] (float t, float) noexcept { return triangleWave (t); }, level, left, right, samples);
+                return addShape (layout, [] (float t, float) noexcept { return triangleWave (t); }, level, left, right,
+                                 samples);
             case Waveform::Sine:
-                return addShape ([] (float t, float) noexcept { return sineWave (t); }, level, left, right, samples);
+                return addShape (layout, [] (float t, float) noexcept { return sineWave (t); }, level, left, right,
+                                 samples);
         }
     }
 
@@ -197,9 +187,10 @@ private:
     static constexpr float unitLevel = 1.0f;
 
     template <typename Shape>
-    [[gnu::always_inline]] void addShape (Shape shape, const float* level, float* left, float* right, int samples) noexcept
+    [[gnu::always_inline]] void addShape (const UnisonLayout& layout, Shape shape, const float* level, float* left,
+                                          float* right, int samples) noexcept
     {
-        const int n = count;
+        const int n = layout.count;
         if (n <= 2)
         {
             // A copy or two: straight scalar code beats running all eight lanes.
@@ -207,15 +198,7 @@ private:
             {
                 float sumLeft = 0.0f;
                 float sumRight = 0.0f;
-                for (int k = 0; k < n; ++k)
-                {
-                    const float t = phase[k];
-                    const float dt = increment[k];
-                    const float y = shape (t, dt);
-                    phase[k] = advancePhase (t, dt);
-                    sumLeft += y * gainLeft[k];
-                    sumRight += y * gainRight[k];
-                }
+                sumCopies (layout, n, phase.data(), increment.data(), shape, sumLeft, sumRight);
                 left[j] += sumLeft * level[j];
                 right[j] += sumRight * level[j];
             }
@@ -242,8 +225,8 @@ private:
             float sumRight = 0.0f;
             for (int k = 0; k < n; ++k)
             {
-                sumLeft += y[k] * gainLeft[k];
-                sumRight += y[k] * gainRight[k];
+                sumLeft += y[k] * layout.gainLeft[k];
+                sumRight += y[k] * layout.gainRight[k];
             }
             left[j] += sumLeft * level[j];
             right[j] += sumRight * level[j];

@@ -1,7 +1,12 @@
 #pragma once
 
-// One group of voices side by side, one voice per lane, as a GCC vector: a single AVX
-// register, two SSE registers. The voice bank's passes work a group at a time.
+#include "dsp/simd/AnyLane.h"
+
+#include <cstdint>
+
+// One group of voices side by side, one voice per lane, as GCC vectors: a single AVX
+// register, two SSE registers. The voice bank's passes work a group at a time; the
+// scalar voice runs the same kernels with float in place of a lane vector.
 // Files that pass these vectors between their own inlined helpers ignore GCC's -Wpsabi
 // note about how 32-byte vectors would cross a call boundary.
 namespace nimbra::dsp::lanes
@@ -9,6 +14,13 @@ namespace nimbra::dsp::lanes
 constexpr int group = 8;
 
 using LaneVector = float __attribute__ ((vector_size (group * sizeof (float))));
+using LaneMask = int32_t __attribute__ ((vector_size (group * sizeof (int32_t)))); // a compare's result
+using LaneInts = LaneMask;
+using LaneBits = uint32_t __attribute__ ((vector_size (group * sizeof (uint32_t))));
+
+// Left and right in the first two lanes of one SSE vector: both channels of one voice
+// share every filter coefficient, so one chain of vector operations filters both.
+using ChannelPair = float __attribute__ ((vector_size (4 * sizeof (float))));
 
 [[gnu::always_inline]] inline LaneVector load (const float* p) noexcept
 {
@@ -20,5 +32,12 @@ using LaneVector = float __attribute__ ((vector_size (group * sizeof (float))));
 [[gnu::always_inline]] inline void store (float* p, LaneVector v) noexcept
 {
     __builtin_memcpy (p, &v, sizeof v);
+}
+
+// Each lane's bits as a float; exact for values below 2^24 (a 32-bit generator's state
+// shifted down by 8).
+[[gnu::always_inline]] inline LaneVector toFloat (LaneBits bits) noexcept
+{
+    return __builtin_convertvector (reinterpret_cast<LaneInts> (bits), LaneVector);
 }
 } // namespace nimbra::dsp::lanes

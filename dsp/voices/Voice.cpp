@@ -3,6 +3,7 @@
 #include "dsp/voices/Voice.h"
 
 #include "dsp/blocks/Noise.h"
+#include "dsp/simd/LaneVector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,22 +13,6 @@ namespace nimbra::dsp
 {
 namespace
 {
-float transposition (const OscSettings& osc) noexcept
-{
-    return 12.0f * static_cast<float> (osc.octave) + static_cast<float> (osc.semitone) + 0.01f * osc.fineCents;
-}
-
-// Per-step glide factor: the one-pole covers all but e^-4 of the interval in the glide
-// time, applied once per control step of four samples.
-float glideFactor (float glideSeconds, float voiceRate) noexcept
-{
-    if (! (glideSeconds > 0.001f))
-        return 1.0f;
-    const float a = 1.0f - std::exp (-4.0f / (glideSeconds * voiceRate));
-    const float remain = 1.0f - a;
-    return 1.0f - remain * remain * remain * remain;
-}
-
 // Remembers the last argument and result of a costly function of one float. Held notes
 // ask for the same pitch, and settled envelopes for the same cutoff, step after step.
 struct LastResult
@@ -62,45 +47,7 @@ struct Sources
     const float* level2;
 };
 
-// Keeps a chunk for the engine's voice bank, which renders the oscillators, the sub
-// and the filters of all voices at once: frequencies, widths, noise and envelope.
-struct BankSink
-{
-    const VoiceFeed& feed;
-
-    // The bank turns the notes into filter coefficients, frequencies and the copies'
-    // increments for all voices at once.
-    [[gnu::always_inline]] void controlStep (int step, float cutoffNote) noexcept
-    {
-        feed.cutoffNote[step * feed.stride] = cutoffNote;
-    }
-
-    [[gnu::always_inline]] void oscillators (UnisonOscillator&, UnisonOscillator&, int step, const Pitch& pitch, float w1,
-                                             float w2, const Sources&, const EngineSettings&) noexcept
-    {
-        const int s = feed.stride;
-        feed.pitch1[step * s] = pitch.note1;
-        feed.pitch2[step * s] = pitch.note2;
-        feed.width1[step * s] = w1;
-        feed.width2[step * s] = w2;
-    }
-
-    // The bank has run both envelopes already.
-    int runEnvelopes (Envelope&, Envelope&, int) noexcept { return feed.sounding; }
-    float cutoffLevel (int step, int) const noexcept { return feed.filterLevel[step * feed.stride]; }
-
-    // Without noise the bank never reads the noise column.
-    template <bool withNoise>
-    [[gnu::always_inline]] void sample (int i, float, float, float noise) noexcept
-    {
-        if constexpr (withNoise)
-            feed.noise[i * feed.stride] = noise;
-    }
-};
-
-// Left and right in the first two lanes of one vector: both channels share every
-// filter coefficient, so one chain of vector operations filters both.
-using ChannelPair = float __attribute__ ((vector_size (4 * sizeof (float))));
+using lanes::ChannelPair;
 
 // The two channels' filter memories side by side for a chunk.
 struct PairedFilterState
@@ -134,8 +81,10 @@ struct FilterSink
 
     float g = 0.0f;
     float subIncrement = 0.0f;
-    UnisonOscillator* oscillator1 = nullptr;
-    UnisonOscillator* oscillator2 = nullptr;
+    UnisonPhases* oscillator1 = nullptr;
+    UnisonPhases* oscillator2 = nullptr;
+    const UnisonLayout* layout1 = nullptr;
+    const UnisonLayout* layout2 = nullptr;
     SampleSpan span1 {}, span2 {};
     int32_t wave1 = 0, wave2 = 0;
     float width1 = 0.5f, width2 = 0.5f;
@@ -160,11 +109,11 @@ struct FilterSink
     }
 
     // Returns the samples the voice sounds in this chunk.
-    int runEnvelopes (Envelope& amp, Envelope& cutoff, int n) noexcept
+    int runEnvelopes (EnvelopeState& amp, EnvelopeState& cutoff, const VoiceShape& shape, int n) noexcept
     {
         cutoffAtStart = cutoff.level;
-        cutoff.run (cutoffLevels, n);
-        return amp.run (ampLevels, n);
+        cutoff.process (shape.filter, cutoffLevels, n);
+        return amp.process (shape.amp, ampLevels, n);
     }
 
     // The filter envelope as it stood after the sample before the step's first.
@@ -173,17 +122,20 @@ struct FilterSink
         return first == 0 ? cutoffAtStart : cutoffLevels[first - 1];
     }
 
-    [[gnu::always_inline]] void oscillators (UnisonOscillator& osc1, UnisonOscillator& osc2, int, const Pitch& pitch,
-                                             float w1, float w2, const Sources& run, const EngineSettings& s) noexcept
+    [[gnu::always_inline]] void oscillators (UnisonPhases& osc1, UnisonPhases& osc2, const VoiceShape& shape, int,
+                                             const Pitch& pitch, float w1, float w2, const Sources& run,
+                                             const EngineSettings& s) noexcept
     {
         const float f1 = hz1 (pitch.note1, noteToHz<float>);
-        osc1.setFrequency (f1, pitch.inverseRate);
-        osc2.setFrequency (hz2 (pitch.note2, noteToHz<float>), pitch.inverseRate);
+        osc1.setFrequency (shape.osc1, f1, pitch.inverseRate);
+        osc2.setFrequency (shape.osc2, hz2 (pitch.note2, noteToHz<float>), pitch.inverseRate);
         subIncrement = f1 * 0.5f * pitch.inverseRate;
         // Rendered sample by sample in `sample`, next to the filters, so the oscillators'
         // work fills the filters' waits.
         oscillator1 = &osc1;
         oscillator2 = &osc2;
+        layout1 = &shape.osc1;
+        layout2 = &shape.osc2;
         span1 = run.osc1;
         span2 = run.osc2;
         wave1 = s.osc1.wave;
@@ -199,9 +151,9 @@ struct FilterSink
     {
         const float envelope = ampLevels[i];
         if (span1.contains (i))
-            oscillator1->addBlock (wave1, width1, level1 + i, &left, &right, 1);
+            oscillator1->process (*layout1, wave1, width1, level1 + i, &left, &right, 1);
         if (span2.contains (i))
-            oscillator2->addBlock (wave2, width2, level2 + i, &left, &right, 1);
+            oscillator2->process (*layout2, wave2, width2, level2 + i, &left, &right, 1);
 
         // The sub's phase runs on also while it is silent.
         float mono = 0.0f;
@@ -229,19 +181,6 @@ struct FilterSink
 };
 } // namespace
 
-VoiceChunkShape VoiceChunkShape::make (const EngineSettings& s, float voiceRate) noexcept
-{
-    VoiceChunkShape shape;
-    shape.osc1.configure (s.osc1.unison, s.osc1.detuneCents, s.osc1.spread);
-    shape.osc2.configure (s.osc2.unison, s.osc2.detuneCents, s.osc2.spread);
-    shape.amp.configure (s.ampAttackSeconds, s.ampDecaySeconds, s.ampSustain, s.ampReleaseSeconds, voiceRate);
-    shape.filter.configure (s.filterAttackSeconds, s.filterDecaySeconds, s.filterSustain, s.filterReleaseSeconds, voiceRate);
-    shape.glideStep = glideFactor (s.glideSeconds, voiceRate);
-    shape.transposition1 = transposition (s.osc1);
-    shape.transposition2 = transposition (s.osc2);
-    return shape;
-}
-
 void Voice::start (uint8_t newNote, float newVelocity, float startPitch, uint64_t order, const EngineSettings& settings) noexcept
 {
     note = newNote;
@@ -256,14 +195,14 @@ void Voice::start (uint8_t newNote, float newVelocity, float startPitch, uint64_
     if (! active)
     {
         // Oscillator 1 draws its phases before oscillator 2.
-        osc1.resetPhases (settings.osc1.unison > 1, rng);
-        osc2.resetPhases (settings.osc2.unison > 1, rng);
-        filterEnv.level = 0.0f;
+        osc1.reset (settings.osc1.unison > 1, rng);
+        osc2.reset (settings.osc2.unison > 1, rng);
+        // Both envelopes start from silence; the gate below puts them in their attack.
+        ampEnv.reset();
+        filterEnv.reset();
         sub.phase = 0.0f;
         filterLeft = {};
         filterRight = {};
-        ampEnv.stage = EnvStage::Idle;
-        ampEnv.level = 0.0f;
     }
 
     if (settings.lfoRetrigger)
@@ -275,13 +214,12 @@ void Voice::start (uint8_t newNote, float newVelocity, float startPitch, uint64_
 }
 
 template <typename Sink>
-[[gnu::always_inline]] inline void Voice::renderChunk (const EngineSettings& s, const VoiceChunkShape& shape,
+[[gnu::always_inline]] inline void Voice::renderChunk (const EngineSettings& s, const VoiceShape& shape,
                                                        const ChunkControls& controls, int n, float voiceRate,
                                                        Sink& sink) noexcept
 {
     // Per chunk.
     const float inverseRate = 1.0f / voiceRate;
-    takeShape (shape);
     const float glideStep = shape.glideStep;
 
     const float* level1 = controls[ChunkControls::Osc1Level];
@@ -296,14 +234,14 @@ template <typename Sink>
 
     // Per-sample state lives in locals for the chunk: the sink's float stores could
     // otherwise alias the members and force a reload after every write.
-    Envelope amp = ampEnv;
-    Envelope cutoffEnvelope = filterEnv;
+    EnvelopeState amp = ampEnv;
+    EnvelopeState cutoffEnvelope = filterEnv;
     XorShift32 random = rng;
 
     // Once the amplitude envelope has come to rest the voice is silent; nothing after
     // that sample moves its generator, LFO or glide, so where it ends does not depend
     // on where the chunk ends.
-    const int sounding = sink.runEnvelopes (amp, cutoffEnvelope, n);
+    const int sounding = sink.runEnvelopes (amp, cutoffEnvelope, shape, n);
 
     const int phase = controls.stepPhase;
     for (int first = 0, step = 0; first < sounding; ++step)
@@ -327,7 +265,7 @@ template <typename Sink>
         }
         heldStep = c;
         sink.controlStep (step, c.cutoffNote);
-        sink.oscillators (osc1, osc2, step, Pitch { c.pitch1, c.pitch2, inverseRate }, c.width1, c.width2, sources, s);
+        sink.oscillators (osc1, osc2, shape, step, Pitch { c.pitch1, c.pitch2, inverseRate }, c.width1, c.width2, sources, s);
 
         // These values hold for the rest of the step: four samples, fewer at the chunk's ends.
         const int last = std::min (sounding, first + (carriedOn ? controlInterval - phase : controlInterval));
@@ -349,7 +287,7 @@ template <typename Sink>
     endChunk();
 }
 
-NIMBRA_HOT_CLONES void Voice::render (const EngineSettings& s, const VoiceChunkShape& shape, const ChunkControls& controls,
+NIMBRA_HOT_CLONES void Voice::render (const EngineSettings& s, const VoiceShape& shape, const ChunkControls& controls,
                                       float* mixLeft, float* mixRight, int n, float voiceRate) noexcept
 {
     n = std::min (n, maxChunkVoiceSamples);
@@ -371,17 +309,5 @@ NIMBRA_HOT_CLONES void Voice::render (const EngineSettings& s, const VoiceChunkS
     sub = sink.sub;
     filterLeft = sink.filter.channel (0);
     filterRight = sink.filter.channel (1);
-}
-
-NIMBRA_HOT_CLONES float Voice::renderSources (const EngineSettings& s, const VoiceChunkShape& shape,
-                                              const ChunkControls& controls, const VoiceFeed& feed, int n,
-                                              float voiceRate) noexcept
-{
-    n = std::min (n, maxChunkVoiceSamples);
-    if (n <= 0)
-        return amplitudeFor (s);
-    BankSink sink { feed };
-    renderChunk (s, shape, controls, n, voiceRate, sink);
-    return amplitudeFor (s);
 }
 } // namespace nimbra::dsp

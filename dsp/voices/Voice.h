@@ -7,20 +7,19 @@
 //  - owns std::array<Voice, maxVoices>; at creation seeds voice k with
 //    `voices[k].rng = XorShift32::seeded (Voice::initialSeed (k))`; on reset assigns a
 //    fresh `Voice {}` and seeds it from the old startOrder instead;
+//  - keeps one VoiceShape (unison layouts, envelope shapes, glide step), configured
+//    again only when the settings change, and passes it by const& to every voice;
 //  - per chunk, fills a ChunkControls for n = 2 x host samples (with the chunk's place
-//    on the control-step grid, which runs on across chunks), gives every voice whose
-//    `active` is set a slot of its VoiceBank in index order, lets the bank step all
-//    their envelopes and control steps (or, where the bank declines, calls each one's
-//    `renderSources` with the chunk's VoiceChunkShape) and then lets the bank run the
-//    oscillators, sub and filters of all those voices at once and add them into the
-//    mix in the same order; `render` does everything for one voice on its own (a lone
-//    voice renders so) and is the reference the bank is tested against;
+//    on the control-step grid, which runs on across chunks); a lone voice renders on
+//    its own through `render`, two or more through the engine's VoiceBank, which runs
+//    the same kernels one voice per lane;
 //  - never starts or releases voices itself: NoteHandler does, through `start` and
 //    `release`.
 // A voice frees itself (active, gate and sustained false) at the end of the chunk in
 // which its amplitude envelope reaches Idle; from that sample on nothing of it moves.
 
 #include "dsp/voices/ChunkControls.h"
+#include "dsp/voices/VoiceShape.h"
 #include "dsp/EngineSettings.h"
 #include "dsp/blocks/Envelope.h"
 #include "dsp/blocks/Filter.h"
@@ -28,24 +27,11 @@
 #include "dsp/blocks/Random.h"
 #include "dsp/blocks/SubOscillator.h"
 #include "dsp/blocks/UnisonOscillator.h"
-#include "dsp/voices/VoiceFeed.h"
 
 #include <cstdint>
 
 namespace nimbra::dsp
 {
-// What a chunk's settings fix for every voice alike: unison layouts, envelope
-// coefficients and the glide step. Worked out once per chunk, not once per voice.
-struct VoiceChunkShape
-{
-    UnisonOscillator osc1, osc2; // count, ratios and gains
-    Envelope amp, filter;        // coefficients and sustain
-    float glideStep = 1.0f;      // per control step
-    float transposition1 = 0.0f, transposition2 = 0.0f; // the oscillators' offsets in semitones
-
-    static VoiceChunkShape make (const EngineSettings& settings, float voiceRate) noexcept;
-};
-
 // What one control step sets for the next four samples: both oscillators' pitches as
 // MIDI notes (before unison), the filter cutoff as a MIDI note and both pulse widths.
 // For one voice (float) or a GCC vector of voices.
@@ -56,7 +42,7 @@ struct ControlStep
 
     // pitch is the glided pitch, lfo the LFO value, cutoffLevel the filter envelope
     // as the step starts and noteOffset the voice's cutoff offset.
-    static ControlStep make (const EngineSettings& s, const VoiceChunkShape& shape, const ChunkControls& controls,
+    static ControlStep make (const EngineSettings& s, const VoiceShape& shape, const ChunkControls& controls,
                              int sample, F pitch, F lfo, F cutoffLevel, F noteOffset) noexcept
     {
         const auto at = [&controls, sample] (int index) noexcept { return controls[index][sample]; };
@@ -96,6 +82,8 @@ inline F glidePitch (F pitch, F target, float step) noexcept
 struct Voice
 {
     static constexpr int controlInterval = 4; // pitch, cutoff and widths are updated every 4 samples at fs_os
+    // A chunk may begin inside a control step, so it touches one step more than it holds.
+    static constexpr int maxChunkSteps = maxChunkVoiceSamples / controlInterval + 1;
     static constexpr float perVoiceGain = 0.35f; // headroom for sixteen voices
     static constexpr float sourceThreshold = 1e-5f; // a source is silent for samples at or below this level
 
@@ -107,10 +95,10 @@ struct Voice
     bool sustained = false;      // released while the pedal was down; always written with gate
     float pitch = 60.0f;         // semitones, MIDI scale; moves by glide
     float targetPitch = 60.0f;
-    UnisonOscillator osc1, osc2;
+    UnisonPhases osc1, osc2;
     SubOscillator sub;
     FilterState filterLeft, filterRight;
-    Envelope ampEnv, filterEnv;
+    EnvelopeState ampEnv, filterEnv;
     VoiceLfo lfo;
     XorShift32 rng;
     // The values of the latest control step, which a chunk starting inside that step
@@ -145,15 +133,6 @@ struct Voice
     // filter memories and envelope levels, so a re-trigger or steal never clicks.
     void start (uint8_t newNote, float newVelocity, float startPitch, uint64_t order, const EngineSettings& settings) noexcept;
 
-    // The chunk's unison layouts and envelope shapes, as every chunk starts.
-    void takeShape (const VoiceChunkShape& shape) noexcept
-    {
-        osc1.copyLayout (shape.osc1);
-        osc2.copyLayout (shape.osc2);
-        ampEnv.copyShape (shape.amp);
-        filterEnv.copyShape (shape.filter);
-    }
-
     // As every chunk ends: a voice whose amplitude envelope has finished is free.
     void endChunk() noexcept
     {
@@ -185,21 +164,14 @@ struct Voice
     void render (const EngineSettings& settings, const ChunkControls& controls, float* mixLeft, float* mixRight,
                  int n, float voiceRate) noexcept
     {
-        render (settings, VoiceChunkShape::make (settings, voiceRate), controls, mixLeft, mixRight, n, voiceRate);
+        VoiceShape shape;
+        shape.configure (settings, voiceRate);
+        render (settings, shape, controls, mixLeft, mixRight, n, voiceRate);
     }
 
-    // The same with the chunk's shape worked out already (VoiceChunkShape::make of the
-    // same settings).
-    void render (const EngineSettings& settings, const VoiceChunkShape& shape, const ChunkControls& controls,
+    // The same with the shape of the same settings worked out already.
+    void render (const EngineSettings& settings, const VoiceShape& shape, const ChunkControls& controls,
                  float* mixLeft, float* mixRight, int n, float voiceRate) noexcept;
-
-    // The part of a chunk that stays voice by voice: control steps (pitch, LFO, filter
-    // coefficient, widths) and noise go to the feed (1 <= n <= maxChunkVoiceSamples),
-    // where the bank has left the envelopes it stepped, for the bank to finish with the
-    // oscillators, sub and filters. `shape` must be VoiceChunkShape::make of the same
-    // settings. Returns the note's fixed output gain.
-    float renderSources (const EngineSettings& settings, const VoiceChunkShape& shape, const ChunkControls& controls,
-                         const VoiceFeed& feed, int n, float voiceRate) noexcept;
 
     // The note's fixed output gain from its velocity, for this chunk's settings.
     float amplitudeFor (const EngineSettings& settings) const noexcept
@@ -208,10 +180,11 @@ struct Voice
     }
 
 private:
-    // One chunk of sources; the sink takes each control step's filter coefficient and
-    // each sample's filter input and envelope, and either stores or filters them.
+    // One chunk: envelopes, control steps and noise here; the sink (Voice.cpp's
+    // FilterSink, which keeps the chunk's filter and sub state in locals) takes each
+    // control step's values and each sample's sources, filters them and mixes them in.
     template <typename Sink>
-    void renderChunk (const EngineSettings& settings, const VoiceChunkShape& shape, const ChunkControls& controls, int n,
+    void renderChunk (const EngineSettings& settings, const VoiceShape& shape, const ChunkControls& controls, int n,
                       float voiceRate, Sink& sink) noexcept;
 };
 } // namespace nimbra::dsp

@@ -12,15 +12,13 @@ namespace nimbra::dsp
 namespace
 {
 constexpr int controlInterval = Voice::controlInterval;
-constexpr int maxSteps = VoiceBank::maxSteps;
 constexpr int rightColumn = maxVoices; // signal column of a slot's right channel
 
-using StepArray = float[maxSteps][maxVoices];
+using StepArray = float[Voice::maxChunkSteps][maxVoices];
 using CopyArray = float[maxUnison][maxVoices];
 
 using lanes::LaneVector;
-constexpr int group = lanes::group;
-static_assert (group == VoiceBank::laneBlock);
+constexpr int group = lanes::group; // lanes run in whole groups of this many
 
 // Where a chunk's samples fall on the voices' control steps.
 struct StepGrid
@@ -33,12 +31,12 @@ struct StepGrid
 };
 
 // One unison oscillator of every slot, added into the signal over the samples in which
-// it sounds. As UnisonOscillator's addShape, lane by lane: copies summed in index
-// order, then scaled by the level. A group of lanes at a time, its phases and each
-// sample's sums held in registers.
+// it sounds: each sample's copies summed in index order (sumCopies, as a lone voice),
+// then scaled by the level. A group of lanes at a time, its phases and each sample's
+// sums held in registers.
 template <typename Shape>
 [[gnu::always_inline]] inline void addOscillator (VoiceBank& bank, CopyArray& phase, const StepArray& frequency,
-                                                  const StepArray& width, const UnisonOscillator& layout,
+                                                  const StepArray& width, const UnisonLayout& layout,
                                                   const float* level, SampleSpan span, StepGrid grid, int lanes,
                                                   float inverseRate, Shape shape) noexcept
 {
@@ -55,25 +53,15 @@ template <typename Shape>
             const int step = grid.stepOf (first);
             const int last = std::min (span.end, grid.endOf (step));
             const LaneVector w = lanes::load (width[step] + base);
-            // As UnisonOscillator::setFrequency.
             const LaneVector f = lanes::load (frequency[step] + base);
             for (int k = 0; k < count; ++k)
-            {
-                const LaneVector wanted = layout.ratio[static_cast<std::size_t> (k)] * f * inverseRate;
-                dt[k] = wanted < UnisonOscillator::maxIncrement ? wanted : LaneVector {} + UnisonOscillator::maxIncrement;
-            }
+                dt[k] = layout.increment (k, f, inverseRate);
+            const auto copy = [&shape, w] (LaneVector t, LaneVector d) noexcept { return shape (t, d, w); };
             for (int i = first; i < last; ++i)
             {
                 LaneVector sumLeft {};
                 LaneVector sumRight {};
-                for (int k = 0; k < count; ++k)
-                {
-                    const LaneVector t = ph[k];
-                    const LaneVector y = shape (t, dt[k], w);
-                    ph[k] = advancePhase (t, dt[k]);
-                    sumLeft += y * layout.gainLeft[static_cast<std::size_t> (k)];
-                    sumRight += y * layout.gainRight[static_cast<std::size_t> (k)];
-                }
+                sumCopies (layout, count, ph, dt, copy, sumLeft, sumRight);
                 float* x = bank.signal[i] + base;
                 lanes::store (x, lanes::load (x) + sumLeft * level[i]);
                 lanes::store (x + rightColumn, lanes::load (x + rightColumn) + sumRight * level[i]);
@@ -87,7 +75,7 @@ template <typename Shape>
 
 [[gnu::always_inline]] inline void addOscillator (VoiceBank& bank, int32_t waveform, CopyArray& phase,
                                                   const StepArray& frequency, const StepArray& width,
-                                                  const UnisonOscillator& layout, const float* level, SampleSpan span,
+                                                  const UnisonLayout& layout, const float* level, SampleSpan span,
                                                   StepGrid grid, int lanes, float inverseRate) noexcept
 {
     switch (static_cast<Waveform> (waveform))
@@ -113,7 +101,7 @@ template <typename Shape>
     }
 }
 
-// The sub of every slot, added to the noise the voices left in `mono`. As the sub and
+// The sub of every slot plus the noise the voices left, into `mono`. As the sub and
 // noise of Voice::render: the phase runs on also while the sub is silent.
 template <bool runSub, bool runNoise>
 [[gnu::always_inline]] inline void addSub (VoiceBank& bank, const float* level, SampleSpan span, StepGrid grid, int n,
@@ -125,6 +113,7 @@ template <bool runSub, bool runNoise>
     for (int i = 0; i < n; ++i)
     {
         const float* __restrict step = bank.subIncrement[grid.stepOf (i)];
+        const float* __restrict noise = bank.steps.noise[i];
         float* __restrict mono = bank.mono[i];
         const float gain = span.contains (i) ? level[i] : 0.0f;
         alignas (64) float next[maxVoices];
@@ -136,7 +125,7 @@ template <bool runSub, bool runNoise>
             if constexpr (runSub)
                 out = fastSine (p) * gain;
             if constexpr (runNoise)
-                out = out + mono[l];
+                out = out + noise[l];
             mono[l] = out;
             next[l] = p + step[l];
             // Below two cycles, subtracting 1 is what SubOscillator::advance does.
@@ -162,13 +151,11 @@ template <bool runSub, bool runNoise>
 }
 
 // One oscillator of every slot: its phases moved into the lanes, rendered, moved back.
-[[gnu::always_inline]] inline void runOscillator (VoiceBank& bank, UnisonOscillator Voice::*which, int32_t waveform,
-                                                  const StepArray& frequency, const StepArray& width, const float* level,
-                                                  SampleSpan span, StepGrid grid, int lanes, float inverseRate) noexcept
+[[gnu::always_inline]] inline void runOscillator (VoiceBank& bank, UnisonPhases Voice::*which, const UnisonLayout& layout,
+                                                  int32_t waveform, const StepArray& frequency, const StepArray& width,
+                                                  const float* level, SampleSpan span, StepGrid grid, int lanes,
+                                                  float inverseRate) noexcept
 {
-    // Every voice configured its oscillators from the same settings this chunk, so the
-    // first one's copy count, ratios and gains serve them all.
-    const UnisonOscillator& layout = bank.slots[0]->*which;
     const auto copies = static_cast<std::size_t> (layout.count);
     for (int s = 0; s < bank.slotCount; ++s)
         for (std::size_t k = 0; k < copies; ++k)
@@ -250,7 +237,7 @@ template <typename Lanes, int Groups>
     state.load (bank, base);
     LaneVector amplitude[Groups];
     for (int g = 0; g < Groups; ++g)
-        amplitude[g] = lanes::load (bank.amplitude + base + g * group);
+        amplitude[g] = lanes::load (bank.steps.amplitude + base + g * group);
     Lanes filter[Groups];
     for (int i = 0; i < n; ++i)
     {
@@ -263,7 +250,7 @@ template <typename Lanes, int Groups>
             const int at = base + g * group;
             float* x = bank.signal[i] + at;
             const LaneVector m = lanes::load (bank.mono[i] + at);
-            const LaneVector e = lanes::load (bank.envelope[i] + at);
+            const LaneVector e = lanes::load (bank.envelopes.ampLevel[i] + at);
             LaneFilterState* channel = state.channel[g];
             lanes::store (x, filter[g].process (channel[0], lanes::load (x) + m) * amplitude[g] * e);
             lanes::store (x + rightColumn, filter[g].process (channel[1], lanes::load (x + rightColumn) + m) * amplitude[g] * e);
@@ -319,39 +306,48 @@ struct StateVariableLanes
 };
 } // namespace
 
-NIMBRA_HOT_CLONES void VoiceBank::render (const EngineSettings& settings, const ChunkControls& controls, float* mixLeft,
-                                          float* mixRight, int n, float voiceRate) noexcept
+void VoiceBank::render (const EngineSettings& settings, const VoiceShape& shape, const ChunkControls& controls,
+                        float* mixLeft, float* mixRight, int n, float voiceRate) noexcept
 {
-    const float inverseRate = 1.0f / voiceRate;
     n = std::min (n, maxChunkVoiceSamples);
     if (slotCount <= 0 || n <= 0)
         return;
-    const int used = slotCount;
-    const int lanes = (used + laneBlock - 1) / laneBlock * laneBlock;
-    const StepGrid grid { controls.stepPhase };
-    const int steps = grid.stepOf (n - 1) + 1;
+    envelopes.process (slots, slotCount, shape, n, controls.stepPhase);
+    steps.process (slots, slotCount, envelopes, settings, shape, controls, n, voiceRate);
+    renderSignal (settings, shape, controls, mixLeft, mixRight, n, voiceRate);
+}
 
-    // Notes to coefficients and frequencies, as Voice::render does one voice at a time.
-    for (int step = 0; step < steps; ++step)
+NIMBRA_HOT_CLONES void VoiceBank::renderSignal (const EngineSettings& settings, const VoiceShape& shape,
+                                                const ChunkControls& controls, float* mixLeft, float* mixRight, int n,
+                                                float voiceRate) noexcept
+{
+    const float inverseRate = 1.0f / voiceRate;
+    const int used = slotCount;
+    const int lanes = (used + group - 1) / group * group;
+    const StepGrid grid { controls.stepPhase };
+    const int stepCount = grid.stepOf (n - 1) + 1;
+
+    // Notes to coefficients and frequencies (the same kernels as a lone voice's).
+    for (int step = 0; step < stepCount; ++step)
         for (int base = 0; base < lanes; base += group)
         {
-            const LaneVector f1 = noteToHz (lanes::load (pitch1[step] + base));
+            const LaneVector f1 = noteToHz (lanes::load (steps.pitch1[step] + base));
             lanes::store (frequency1[step] + base, f1);
-            lanes::store (frequency2[step] + base, noteToHz (lanes::load (pitch2[step] + base)));
+            lanes::store (frequency2[step] + base, noteToHz (lanes::load (steps.pitch2[step] + base)));
             lanes::store (subIncrement[step] + base, f1 * 0.5f * inverseRate);
-            lanes::store (coefficient[step] + base, prewarp (lanes::load (cutoffNote[step] + base), voiceRate));
+            lanes::store (coefficient[step] + base, prewarp (lanes::load (steps.cutoffNote[step] + base), voiceRate));
         }
 
     // The spare lanes of the last group run on quiet, finite values.
     for (int l = used; l < lanes; ++l)
     {
-        amplitude[l] = 0.0f;
+        steps.amplitude[l] = 0.0f;
         for (int i = 0; i < n; ++i)
-            mono[i][l] = envelope[i][l] = 0.0f;
-        for (int step = 0; step < steps; ++step)
+            steps.noise[i][l] = envelopes.ampLevel[i][l] = 0.0f;
+        for (int step = 0; step < stepCount; ++step)
         {
             coefficient[step][l] = 0.0f;
-            width1[step][l] = width2[step][l] = 0.5f;
+            steps.width1[step][l] = steps.width2[step][l] = 0.5f;
             frequency1[step][l] = frequency2[step][l] = subIncrement[step][l] = 0.0f;
         }
         for (int k = 0; k < maxUnison; ++k)
@@ -366,9 +362,11 @@ NIMBRA_HOT_CLONES void VoiceBank::render (const EngineSettings& settings, const 
     const SampleSpan span1 = Voice::sourceSpan (level1, n);
     const SampleSpan span2 = Voice::sourceSpan (level2, n);
     if (! span1.empty())
-        runOscillator (*this, &Voice::osc1, settings.osc1.wave, frequency1, width1, level1, span1, grid, lanes, inverseRate);
+        runOscillator (*this, &Voice::osc1, shape.osc1, settings.osc1.wave, frequency1, steps.width1, level1, span1, grid,
+                       lanes, inverseRate);
     if (! span2.empty())
-        runOscillator (*this, &Voice::osc2, settings.osc2.wave, frequency2, width2, level2, span2, grid, lanes, inverseRate);
+        runOscillator (*this, &Voice::osc2, shape.osc2, settings.osc2.wave, frequency2, steps.width2, level2, span2, grid,
+                       lanes, inverseRate);
 
     const float* subLevel = controls[ChunkControls::SubLevel];
     addSub (*this, subLevel, Voice::sourceSpan (subLevel, n),

@@ -1,7 +1,11 @@
 #include "dsp/voices/Voice.h"
+#include "dsp/voices/VoiceBank.h"
 #include "tests/dsp/SteadyControls.h"
 
 #include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
 
 namespace nimbra::dsp
 {
@@ -35,6 +39,59 @@ void renderVoice (benchmark::State& state)
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
                                                       benchmark::Counter::kIs1000);
 }
+
+// Held notes rendered chunk after chunk either each on its own (Voice::render) or side
+// by side in the bank's lanes: where lanes pay off, and what a lone voice would pay in
+// them. Arguments: voices, in lanes (1) or alone (0).
+void renderVoices (benchmark::State& state)
+{
+    constexpr float voiceRate = 96000.0f;
+    const auto count = static_cast<int> (state.range (0));
+    const bool inLanes = state.range (1) != 0;
+    EngineSettings settings;
+    VoiceShape shape;
+    shape.configure (settings, voiceRate);
+    const auto controls = testing::steadyControls (settings);
+
+    std::array<Voice, maxVoices> voices;
+    for (int k = 0; k < count; ++k)
+    {
+        voices[static_cast<std::size_t> (k)].rng = XorShift32::seeded (Voice::initialSeed (k));
+        voices[static_cast<std::size_t> (k)].start (static_cast<uint8_t> (40 + 3 * k), 0.8f, 60.0f, 1, settings);
+    }
+    const auto bank = std::make_unique<VoiceBank>();
+    float left[maxChunkVoiceSamples] {}, right[maxChunkVoiceSamples] {};
+
+    for (auto _ : state)
+    {
+        if (inLanes)
+        {
+            bank->clear();
+            for (int k = 0; k < count; ++k)
+                bank->add (voices[static_cast<std::size_t> (k)]);
+            bank->render (settings, shape, controls, left, right, maxChunkVoiceSamples, voiceRate);
+        }
+        else
+            for (int k = 0; k < count; ++k)
+                voices[static_cast<std::size_t> (k)].render (settings, shape, controls, left, right, maxChunkVoiceSamples,
+                                                             voiceRate);
+        benchmark::DoNotOptimize (left);
+        benchmark::DoNotOptimize (right);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * maxChunkVoiceSamples * count);
+}
+
+BENCHMARK (renderVoices)
+    ->ArgNames ({ "voices", "lanes" })
+    ->Args ({ 1, 0 })
+    ->Args ({ 1, 1 })
+    ->Args ({ 2, 0 })
+    ->Args ({ 2, 1 })
+    ->Args ({ 4, 0 })
+    ->Args ({ 4, 1 })
+    ->Args ({ 16, 0 })
+    ->Args ({ 16, 1 });
 
 BENCHMARK (renderVoice)
     ->ArgNames ({ "uni1", "uni2", "filter" })

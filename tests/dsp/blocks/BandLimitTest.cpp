@@ -84,15 +84,16 @@ TEST (BandLimit, SawAliasingFarBelowNaiveSaw)
     constexpr size_t fundamentalBin = 1907;        // about 2793 Hz, near F7; odd, so coprime to the window
     constexpr size_t audibleEdgeBin = static_cast<size_t> (20000.0 / voiceRate * windowSize);
 
-    UnisonOscillator osc;
-    osc.configure (1, 0.0f, 0.0f);
+    UnisonLayout layout;
+    layout.configure (1, 0.0f, 0.0f);
+    UnisonPhases osc;
     osc.increment[0] = static_cast<float> (fundamentalBin) / static_cast<float> (windowSize); // exact in binary
 
     std::vector<float> blep (windowSize), naive (windowSize);
     for (size_t i = 0; i < windowSize; ++i)
     {
         naive[i] = 2.0f * osc.phase[0] - 1.0f;
-        blep[i] = osc.render (static_cast<int32_t> (Waveform::Saw), 0.5f).left;
+        blep[i] = osc.process (layout, static_cast<int32_t> (Waveform::Saw), 0.5f).left;
     }
 
     const auto withBlep = measureAliasing (blep, fundamentalBin, audibleEdgeBin);

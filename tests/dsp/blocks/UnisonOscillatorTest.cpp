@@ -24,14 +24,14 @@ struct UnisonCase
     float firstLeft, firstRight, lastLeft, lastRight;
 };
 
-class UnisonLayout : public ::testing::TestWithParam<UnisonCase>
+class UnisonStack : public ::testing::TestWithParam<UnisonCase>
 {
 };
 
-TEST_P (UnisonLayout, RatiosAndGains)
+TEST_P (UnisonStack, RatiosAndGains)
 {
     const auto& c = GetParam();
-    UnisonOscillator osc;
+    UnisonLayout osc;
     osc.configure (c.unison, c.detuneCents, c.spread);
     ASSERT_EQ (osc.count, c.expectedCount);
     const int last = osc.count - 1;
@@ -54,7 +54,7 @@ const float halfDetuneUp = std::exp2 (50.0f / 1200.0f);
 const float quarter = 0.35355339f; // 1 / sqrt(8)
 
 INSTANTIATE_TEST_SUITE_P (
-    Oscillator, UnisonLayout,
+    Oscillator, UnisonStack,
     ::testing::Values (
         UnisonCase { "OneCopyIgnoresDetuneAndSpread", 1, 100.0f, 1.0f, 1, 1.0f, 1.0f, 0.99999994f, 0.99999994f, 0.99999994f, 0.99999994f },
         UnisonCase { "TwoCopiesSitAtTheEdges", 2, 100.0f, 1.0f, 2, halfDetuneDown, halfDetuneUp, 1.0f, 0.0f, 0.0f, 1.0f },
@@ -78,15 +78,15 @@ class PulseMean : public ::testing::TestWithParam<PulseCase>
 TEST_P (PulseMean, AveragesZero)
 {
     const auto& c = GetParam();
-    UnisonOscillator osc;
-    osc.configure (1, 0.0f, 0.0f);
+    const UnisonLayout layout;
+    UnisonPhases osc;
     osc.increment[0] = 1.0f / 128.0f; // exact in binary: whole periods over the window
     double sum = 0.0;
     float highest = -10.0f, lowest = 10.0f;
     constexpr int periods = 64;
     for (int i = 0; i < 128 * periods; ++i)
     {
-        const float y = osc.render (static_cast<int32_t> (Waveform::Square), c.width).left;
+        const float y = osc.process (layout, static_cast<int32_t> (Waveform::Square), c.width).left;
         sum += y;
         highest = std::max (highest, y);
         lowest = std::min (lowest, y);
@@ -103,29 +103,30 @@ INSTANTIATE_TEST_SUITE_P (Oscillator, PulseMean,
 
 TEST (UnisonOscillator, IncrementIsCappedBelowHalfACycle)
 {
-    UnisonOscillator osc;
-    osc.configure (8, 100.0f, 0.0f);
-    osc.setFrequency (30000.0f, 1.0f / 48000.0f);
+    UnisonLayout layout;
+    layout.configure (8, 100.0f, 0.0f);
+    UnisonPhases osc;
+    osc.setFrequency (layout, 30000.0f, 1.0f / 48000.0f);
     for (int k = 0; k < 8; ++k)
         EXPECT_EQ (osc.increment[k], 0.49f) << "copy " << k;
 
-    osc.setFrequency (480.0f, 1.0f / 48000.0f);
+    osc.setFrequency (layout, 480.0f, 1.0f / 48000.0f);
     EXPECT_NEAR (osc.increment[0], 0.01f * halfDetuneDown, 1e-7f);
     EXPECT_NEAR (osc.increment[7], 0.01f * halfDetuneUp, 1e-7f);
 }
 
 TEST (UnisonOscillator, StartPhasesAreZeroOrSuccessiveRandomValues)
 {
-    UnisonOscillator osc;
+    UnisonPhases osc;
     osc.phase.fill (0.3f);
     XorShift32 rng = XorShift32::seeded (1234);
-    osc.resetPhases (false, rng);
+    osc.reset (false, rng);
     for (float p : osc.phase)
         EXPECT_EQ (p, 0.0f);
     EXPECT_EQ (rng.state, 1234u) << "no draws for a single copy";
 
     XorShift32 expected = rng;
-    osc.resetPhases (true, rng);
+    osc.reset (true, rng);
     std::set<float> distinct;
     for (int k = 0; k < maxUnison; ++k)
     {
@@ -137,16 +138,17 @@ TEST (UnisonOscillator, StartPhasesAreZeroOrSuccessiveRandomValues)
 
 TEST (UnisonOscillator, UnknownWaveformIsSilentAndSineIsExact)
 {
-    UnisonOscillator osc;
+    const UnisonLayout layout;
+    UnisonPhases osc;
     osc.increment[0] = 0.25f;
-    const auto silent = osc.render (9, 0.5f);
+    const auto silent = osc.process (layout, 9, 0.5f);
     EXPECT_EQ (silent.left, 0.0f);
     EXPECT_EQ (silent.right, 0.0f);
 
     osc.phase[0] = 0.0f;
     const float expected[] = { 0.0f, 1.0f, 0.0f, -1.0f };
     for (float e : expected)
-        EXPECT_NEAR (osc.render (static_cast<int32_t> (Waveform::Sine), 0.5f).left, e * 0.99999994f, 1e-6f);
+        EXPECT_NEAR (osc.process (layout, static_cast<int32_t> (Waveform::Sine), 0.5f).left, e * 0.99999994f, 1e-6f);
 }
 
 TEST (FastSine, ExactAtQuarterPhasesAndCloseEverywhere)

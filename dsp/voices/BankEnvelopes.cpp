@@ -1,6 +1,6 @@
 #include "dsp/simd/CpuDispatch.h" // first: its build options cover everything below
 
-#include "dsp/voices/VoiceBank.h"
+#include "dsp/voices/BankEnvelopes.h"
 
 #include "dsp/simd/LaneVector.h"
 
@@ -11,8 +11,8 @@ namespace nimbra::dsp
 {
 namespace
 {
+using lanes::LaneMask;
 using lanes::LaneVector;
-using LaneMask = int32_t __attribute__ ((vector_size (lanes::group * sizeof (int32_t))));
 constexpr int group = lanes::group;
 constexpr int controlInterval = Voice::controlInterval;
 
@@ -25,7 +25,8 @@ constexpr float unreachable = std::numeric_limits<float>::infinity();
 template <int Groups>
 struct EnvelopeLanes
 {
-    Envelope* envelope[Groups * group] {}; // null for spare lanes
+    EnvelopeState* envelope[Groups * group] {}; // null for spare lanes
+    const EnvelopeShape* shape[Groups] {};      // the amplitude shape, then the filter's
     float sustain[Groups] {};
     int* sounding = nullptr; // per amplitude lane: samples before it came to rest in Idle
 
@@ -39,8 +40,8 @@ struct EnvelopeLanes
     {
         const int g = lane / group;
         const int l = lane % group;
-        const Envelope* e = envelope[lane];
-        const Envelope::Segment s = e != nullptr ? e->segment() : Envelope::Segment { 1.0f, 0.0f, 0.0f, false, EnvStage::Idle };
+        const EnvelopeState* e = envelope[lane];
+        const EnvelopeSegment s = e != nullptr ? e->segment (*shape[g]) : EnvelopeSegment { 1.0f, 0.0f, 0.0f, false, EnvStage::Idle };
         const bool exponential = e != nullptr && e->exponential();
         const float sign = s.rising ? 1.0f : -1.0f;
         coef[g][l] = s.coef;
@@ -59,13 +60,13 @@ struct EnvelopeLanes
             anyStill = anyStill || anyLane (sustaining[k] | holding[k]);
     }
 
-    // As Envelope::run, sample i of group g from level `now`.
+    // As EnvelopeState::process, sample i of group g from level `now`.
     [[gnu::always_inline]] LaneVector step (int g, LaneVector now, int i) noexcept
     {
-        LaneVector next = now * coef[g] + add[g];
+        LaneVector next = EnvelopeSegment::step (now, coef[g], add[g]);
         if (anyStill)
         {
-            next = sustaining[g] ? Envelope::sustainStep (now, sustain[g]) : next;
+            next = sustaining[g] ? EnvelopeShape::sustainStep (now, sustain[g]) : next;
             next = holding[g] ? now : next;
         }
         // Multiplying by +-1 is exact: next * direction >= directedEnd is next >= end
@@ -85,7 +86,7 @@ struct EnvelopeLanes
             if (reached[l] != 0)
             {
                 const int lane = g * group + l;
-                const Envelope::Segment s = envelope[lane]->segment();
+                const EnvelopeSegment s = envelope[lane]->segment (*shape[g]);
                 next[l] = s.end;
                 envelope[lane]->stage = s.next;
                 if (s.next == EnvStage::Idle && g < Groups / 2)
@@ -97,18 +98,21 @@ struct EnvelopeLanes
 };
 
 template <int Groups>
-[[gnu::always_inline]] inline void runEnvelopeLanes (VoiceBank& bank, const VoiceChunkShape& shape, int n, int phase) noexcept
+[[gnu::always_inline]] inline void runEnvelopeLanes (BankEnvelopes& bank, Voice* const* slots, int count,
+                                                     const VoiceShape& shape, int n, int phase) noexcept
 {
     constexpr int ampGroups = Groups / 2;
     constexpr int voiceLanes = ampGroups * group;
     EnvelopeLanes<Groups> env;
     env.sounding = bank.sounding;
     for (int g = 0; g < Groups; ++g)
-        env.sustain[g] = g < ampGroups ? shape.amp.sustain : shape.filter.sustain;
-    for (int s = 0; s < bank.slotCount; ++s)
     {
-        Voice& voice = *bank.slots[s];
-        voice.takeShape (shape);
+        env.shape[g] = g < ampGroups ? &shape.amp : &shape.filter;
+        env.sustain[g] = env.shape[g]->sustain;
+    }
+    for (int s = 0; s < count; ++s)
+    {
+        Voice& voice = *slots[s];
         env.envelope[s] = &voice.ampEnv;
         env.envelope[voiceLanes + s] = &voice.filterEnv;
         bank.sounding[s] = voice.ampEnv.stage == EnvStage::Idle ? 0 : n;
@@ -132,10 +136,10 @@ template <int Groups>
         for (int g = 0; g < Groups; ++g)
             level[g] = env.step (g, level[g], i);
         for (int g = 0; g < ampGroups; ++g)
-            lanes::store (bank.envelope[i] + g * group, level[g]);
+            lanes::store (bank.ampLevel[i] + g * group, level[g]);
         // Sample i + 1 starts a control step: the levels now are the ones it reads.
         const int step = (i + 1 + phase) / controlInterval;
-        if ((i + 1 + phase) % controlInterval == 0 && step < VoiceBank::maxSteps)
+        if ((i + 1 + phase) % controlInterval == 0 && step < Voice::maxChunkSteps)
             for (int g = ampGroups; g < Groups; ++g)
                 lanes::store (bank.filterLevel[step] + (g - ampGroups) * group, level[g]);
     }
@@ -148,14 +152,15 @@ template <int Groups>
 }
 } // namespace
 
-NIMBRA_HOT_CLONES void VoiceBank::runEnvelopes (const VoiceChunkShape& shape, int n, int stepPhase) noexcept
+NIMBRA_HOT_CLONES void BankEnvelopes::process (Voice* const* slots, int count, const VoiceShape& shape, int n,
+                                               int stepPhase) noexcept
 {
     n = std::min (n, maxChunkVoiceSamples);
-    if (slotCount <= 0 || n <= 0)
+    if (count <= 0 || n <= 0)
         return;
-    if (slotCount <= group)
-        runEnvelopeLanes<2> (*this, shape, n, stepPhase);
+    if (count <= group)
+        runEnvelopeLanes<2> (*this, slots, count, shape, n, stepPhase);
     else
-        runEnvelopeLanes<4> (*this, shape, n, stepPhase);
+        runEnvelopeLanes<4> (*this, slots, count, shape, n, stepPhase);
 }
 } // namespace nimbra::dsp
