@@ -25,7 +25,7 @@ struct EnvelopeShape
     float releaseCoef = 0.0f, releaseStep = 0.0f;
     float sustain = 1.0f; // 0..1
 
-    // Control rate; times in seconds, voiceRate = fs_os in Hz.
+    // Control rate; times in seconds, voiceRate in Hz.
     void configure (float attackSeconds, float decaySeconds, float sustainLevel, float releaseSeconds, float voiceRate) noexcept;
 
     // One sustain step: follows sustain changes without a jump.
@@ -53,7 +53,7 @@ struct EnvelopeSegment
 };
 
 // One voice's place on an envelope: its stage and level, stepped once per sample at
-// fs_os with a shape passed in.
+// the voice rate with a shape passed in.
 struct EnvelopeState
 {
     EnvStage stage = EnvStage::Idle;

@@ -88,7 +88,7 @@ inline F advancePhase (F t, F dt) noexcept
     return next >= 1.0f ? next - 1.0f : next;
 }
 
-// Phase step per sample at fs_os is kept below half a cycle, as polyBlep needs.
+// Phase step per sample at the voice rate is kept below half a cycle, as polyBlep needs.
 constexpr float maxUnisonIncrement = 0.49f;
 
 // The layout of a stack of up to eight detuned, stereo-spread copies of one waveform:
@@ -104,7 +104,7 @@ struct UnisonLayout
     // Control rate. detuneCents is the total width of the stack; spread 0..1.
     void configure (int32_t unison, float detuneCents, float spread) noexcept;
 
-    // Copy k's phase step for a note at frequencyHz; inverseRate = 1 / fs_os. For one
+    // Copy k's phase step for a note at frequencyHz; inverseRate = 1 / voiceRate. For one
     // voice (float) or a lane vector of voices.
     template <typename F>
     [[gnu::always_inline]] F increment (int k, F frequencyHz, float inverseRate) const noexcept
@@ -136,7 +136,7 @@ template <typename F, typename Shape>
 struct UnisonPhases
 {
     alignas (32) std::array<float, maxUnison> phase {};     // cycles, 0 <= phase < 1
-    alignas (32) std::array<float, maxUnison> increment {}; // cycles per sample at fs_os
+    alignas (32) std::array<float, maxUnison> increment {}; // cycles per sample at the voice rate
 
     // When a note starts on an idle voice. Random start phases keep a unison stack
     // from attacking as one loud, phase-aligned copy.
@@ -146,14 +146,14 @@ struct UnisonPhases
             p = randomise ? rng.nextUnit() : 0.0f;
     }
 
-    // Every control step. inverseRate = 1 / fs_os.
+    // Every control step. inverseRate = 1 / voiceRate.
     void setFrequency (const UnisonLayout& layout, float frequencyHz, float inverseRate) noexcept
     {
         for (int k = 0; k < layout.count; ++k)
             increment[static_cast<std::size_t> (k)] = layout.increment (k, frequencyHz, inverseRate);
     }
 
-    // One sample at fs_os; width is the pulse width, already limited to 0.05..0.95.
+    // One sample at the voice rate; width is the pulse width, already limited to 0.05..0.95.
     StereoSample process (const UnisonLayout& layout, int32_t waveform, float width) noexcept
     {
         StereoSample out;

@@ -4,7 +4,7 @@
 
 namespace nimbra::dsp
 {
-// Per-sample control values of one chunk at fs_os, filled by the engine before the
+// Per-sample control values of one chunk at the voice rate, filled by the engine before the
 // voices render it: places 0..10 hold the steps of the eleven voice-rate smoothers in
 // their engine order, place 11 the engine-wide LFO. Only the first n samples of the
 // chunk are meaningful.
@@ -31,7 +31,7 @@ struct ChunkControls
 
     alignas (32) float values[Count][maxChunkVoiceSamples] {};
 
-    // Samples at fs_os of the voices' control step that came before this chunk (0..3).
+    // Samples at the voice rate of the voices' control step that came before this chunk (0..3).
     // Control steps keep one grid across chunks, so where the host cuts its blocks
     // does not move them.
     int stepPhase = 0;

@@ -33,7 +33,7 @@ struct LastResult
 };
 
 // The oscillators' pitches at one control step, in semitones on the MIDI scale with
-// their transpositions, and 1 / fs_os.
+// their transpositions, and 1 / voiceRate.
 struct Pitch
 {
     float note1, note2, inverseRate;

@@ -81,7 +81,7 @@ inline F glidePitch (F pitch, F target, float step) noexcept
 
 struct Voice
 {
-    static constexpr int controlInterval = 4; // pitch, cutoff and widths are updated every 4 samples at fs_os
+    static constexpr int controlInterval = 4; // pitch, cutoff and widths are updated every 4 samples at the voice rate
     // A chunk may begin inside a control step, so it touches one step more than it holds.
     static constexpr int maxChunkSteps = maxChunkVoiceSamples / controlInterval + 1;
     static constexpr float perVoiceGain = 0.35f; // headroom for sixteen voices
@@ -159,7 +159,7 @@ struct Voice
         filterEnv.gate (false);
     }
 
-    // Adds n samples (n <= maxChunkVoiceSamples, at fs_os = voiceRate) into the mix.
+    // Adds n samples (n <= maxChunkVoiceSamples, at the voice rate) into the mix.
     // The settings are read once, at the start of the chunk.
     void render (const EngineSettings& settings, const ChunkControls& controls, float* mixLeft, float* mixRight,
                  int n, float voiceRate) noexcept

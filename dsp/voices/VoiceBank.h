@@ -49,7 +49,7 @@ struct VoiceBank
             slots[slotCount++] = &voice;
     }
 
-    // Renders n samples (at fs_os = voiceRate) of every slot with the settings, their
+    // Renders n samples (at the voice rate) of every slot with the settings, their
     // shape and the chunk's per-sample controls, and adds them into the mix in slot order.
     void render (const EngineSettings& settings, const VoiceShape& shape, const ChunkControls& controls, float* mixLeft,
                  float* mixRight, int n, float voiceRate) noexcept;

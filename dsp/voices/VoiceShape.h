@@ -16,7 +16,7 @@ struct VoiceShape
     float glideStep = 1.0f;                             // per control step
     float transposition1 = 0.0f, transposition2 = 0.0f; // the oscillators' offsets in semitones
 
-    // Control rate; voiceRate = fs_os in Hz.
+    // Control rate; voiceRate in Hz.
     void configure (const EngineSettings& settings, float voiceRate) noexcept;
 };
 } // namespace nimbra::dsp

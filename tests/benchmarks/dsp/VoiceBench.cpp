@@ -11,7 +11,7 @@ namespace nimbra::dsp
 {
 namespace
 {
-// One held note rendered chunk after chunk at fs_os, the way the engine calls a voice.
+// One held note rendered chunk after chunk at the voice rate, the way the engine calls a voice.
 // Arguments: unison of oscillator 1, unison of oscillator 2.
 void renderVoice (benchmark::State& state)
 {

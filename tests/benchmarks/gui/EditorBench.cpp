@@ -153,14 +153,3 @@ void idleOpenEditor (benchmark::State& state)
 BENCHMARK (idleOpenEditor)->Iterations (1)->Unit (benchmark::kSecond);
 
 } // namespace
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -115,14 +115,3 @@ void createProcessorBesideHostileFiles (benchmark::State& state)
 }
 BENCHMARK (createProcessorBesideHostileFiles)->Arg (20)->Arg (100)->Unit (benchmark::kMillisecond);
 } // namespace
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

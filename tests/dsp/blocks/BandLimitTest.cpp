@@ -98,7 +98,7 @@ TEST (BandLimit, SawAliasingFarBelowNaiveSaw)
 
     const auto withBlep = measureAliasing (blep, fundamentalBin, audibleEdgeBin);
     const auto plain = measureAliasing (naive, fundamentalBin, audibleEdgeBin);
-    std::printf ("saw at %.1f Hz, fs_os %.0f Hz, aliases below 20 kHz re fundamental:\n"
+    std::printf ("saw at %.1f Hz, voice rate %.0f Hz, aliases below 20 kHz re fundamental:\n"
                  "  polyBLEP: worst %.1f dB, total %.1f dB\n  naive:    worst %.1f dB, total %.1f dB\n",
                  fundamentalBin * voiceRate / windowSize, voiceRate, withBlep.worstDb, withBlep.totalDb, plain.worstDb,
                  plain.totalDb);

@@ -24,7 +24,7 @@ struct AttackCase
 {
     float attackSeconds;
     float voiceRate;
-    int expectedSteps; // ceil(max(0.5 ms, attack) * fs_os)
+    int expectedSteps; // ceil(max(0.5 ms, attack) * voiceRate)
 };
 
 class AttackLength : public ::testing::TestWithParam<AttackCase>

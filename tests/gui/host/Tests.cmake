@@ -24,7 +24,8 @@ gtest_discover_tests(nimbra_editor_host_tests DISCOVERY_MODE PRE_TEST DISCOVERY_
 # The editor's costs (Google Benchmark; its idle figure wants an X display).
 if(benchmark_FOUND AND NIMBRA_BUILD_BENCHMARKS)
     file(GLOB NIMBRA_GUI_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/benchmarks/gui/*.cpp)
-    add_executable(nimbra_gui_bench ${NIMBRA_GUI_BENCH_SOURCES} ${CMAKE_SOURCE_DIR}/tools/bench/ProcessCpuTime.cpp)
+    add_executable(nimbra_gui_bench ${NIMBRA_GUI_BENCH_SOURCES} ${CMAKE_SOURCE_DIR}/tools/bench/ProcessCpuTime.cpp
+                                    ${CMAKE_SOURCE_DIR}/tests/benchmarks/JuceBenchmarkMain.cpp)
     nimbra_link_core(nimbra_gui_bench)
     target_compile_options(nimbra_gui_bench PRIVATE ${NIMBRA_WARNINGS})
     target_link_libraries(nimbra_gui_bench PRIVATE nimbra_shot benchmark::benchmark)
