@@ -4,6 +4,9 @@
 //
 // The idle benchmark needs an X display (run under xvfb-run); the others paint
 // offscreen.
+#include "gui/displays/EnvDisplay.h"
+#include "gui/displays/FilterDisplay.h"
+#include "gui/pages/PageGeometry.h"
 #include "plugin/NimbraFlurrProcessor.h"
 #include "plugin/X11WindowAtoms.h"
 #include "tools/bench/ProcessCpuTime.h"
@@ -124,6 +127,27 @@ void paintWholeEditor (benchmark::State& state)
     state.SetLabel (std::to_string (editor->getWidth()) + " x " + std::to_string (editor->getHeight()));
 }
 BENCHMARK (paintWholeEditor)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+// The two draggable pictures alone, at the page's display size, painted at 2x as
+// on a high-density screen: what one repaint during a drag costs.
+template <typename Display>
+void paintDisplayAt2x (benchmark::State& state)
+{
+    nimbra::NimbraFlurrProcessor processor;
+    nimbra::gui::ThemeSource theme;
+    Display display (processor.apvts, theme);
+    const auto area = nimbra::gui::pageGeometry::displayArea (true);
+    display.setBounds (area);
+    juce::Image image (juce::Image::ARGB, 2 * area.getWidth(), 2 * area.getHeight(), true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        display.paintEntireComponent (g, true);
+    }
+}
+BENCHMARK (paintDisplayAt2x<nimbra::gui::FilterDisplay>)->Name ("paintFilterDisplayAt2x")->Unit (benchmark::kMillisecond);
+BENCHMARK (paintDisplayAt2x<nimbra::gui::EnvDisplay>)->Name ("paintEnvDisplayAt2x")->Unit (benchmark::kMillisecond);
 
 // An open window nobody touches, against the same loop with no window: the
 // difference is what the editor (and the framework under it) burns at rest.
