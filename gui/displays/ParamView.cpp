@@ -8,7 +8,7 @@
 namespace nimbra::gui
 {
 ParamView::ParamView (juce::AudioProcessorValueTreeState& tree, const ThemeSource& theme, juce::StringArray ids)
-    : parameterTree (tree), themeSource (theme), watchedIds (std::move (ids))
+    : parameterTree (tree), viewTheme (theme), watchedIds (std::move (ids))
 {
     for (const auto& id : watchedIds)
         parameterTree.addParameterListener (id, this);
@@ -95,6 +95,14 @@ float snapToRange (const juce::NormalisableRange<float>& range, float value)
 float plotWidth (float componentWidth) noexcept
 {
     return std::max (std::max (componentWidth - plotInset, 0.0f) - plotInset, 0.0f);
+}
+
+juce::String fixedText (double value, int decimals)
+{
+    auto text = juce::String::formatted ("%.*f", decimals, value);
+    if (text.startsWithChar ('-') && text.substring (1).containsOnly ("0."))
+        text = text.substring (1);
+    return text;
 }
 
 std::uint8_t alphaOf (float opacity) noexcept

@@ -40,7 +40,7 @@ public:
 
 private:
     juce::AudioProcessorValueTreeState& parameterTree;
-    const ThemeSource& themeSource; // kept for the pages' contract; the pictures use the constant palette
+    const ThemeSource& viewTheme; // kept for the pages' contract; the pictures use the constant palette
 
     juce::RangedAudioParameter& parameter (const juce::String& parameterId) const;
 
@@ -70,6 +70,9 @@ void drawHandle (juce::Graphics& g, juce::Point<float> centre, Rgb accent, bool 
 
 // The faint horizontal line through the plot's middle.
 void drawCentreLine (juce::Graphics& g, float width, float y);
+
+// The value with that many decimals ("%.*f"), a rounded-away minus dropped: 0.00, never -0.00.
+juce::String fixedText (double value, int decimals);
 
 // An opacity as a colour's alpha byte: nearest integer, 0 to 255.
 std::uint8_t alphaOf (float opacity) noexcept;

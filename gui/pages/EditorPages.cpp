@@ -2,6 +2,9 @@
 
 #include "gui/SegmentedSelector.h"
 #include "gui/ToggleChip.h"
+#include "gui/displays/FxDisplay.h"
+#include "gui/displays/LfoDisplay.h"
+#include "gui/displays/OscDisplay.h"
 #include "gui/pages/PageGeometry.h"
 
 namespace nimbra::gui
@@ -9,6 +12,27 @@ namespace nimbra::gui
 namespace
 {
 namespace geometry = pageGeometry;
+
+// The page's picture, made first so it sits under everything else on the page;
+// it fills the display area, which is shorter on pages with a control strip.
+template <typename Display, typename... Extra>
+Display& addDisplay (Section& section, const PageContext& context, bool withStrip, Extra... extra)
+{
+    section.displayArea = geometry::displayArea (withStrip);
+    auto display = std::make_unique<Display> (context.apvts, context.theme, extra...);
+    auto& added = *display;
+    added.setBounds (section.displayArea);
+    section.page.addAndMakeVisible (added);
+    section.display = std::move (display);
+    return added;
+}
+
+// Pictures that only show their parameters let clicks fall through to the page.
+template <typename Display, typename... Extra>
+void addPicture (Section& section, const PageContext& context, bool withStrip, Extra... extra)
+{
+    addDisplay<Display> (section, context, withStrip, extra...).setInterceptsMouseClicks (false, false);
+}
 
 Segmented& addSelector (Section& section, const PageContext& context, const juce::String& parameterId, Role role,
                         const juce::StringArray& labels)
@@ -58,7 +82,7 @@ void buildLfoPage (Section& section, const PageContext& context)
     constexpr int shapeWidth = 328;
     constexpr int chipGap = 8;
 
-    section.displayArea = geometry::displayArea (true);
+    addPicture<LfoDisplay> (section, context, true);
     addStripSelector (section, context, "lfo_wave", Role::lfo, { "SINE", "TRI", "SAW", "SQR", "S&H" }, shapeWidth);
 
     auto retrigger = std::make_unique<ToggleChip> (parameterOf<juce::AudioParameterBool> (context.apvts, "lfo_retrig"),
@@ -77,7 +101,7 @@ void buildLfoPage (Section& section, const PageContext& context)
 
 void buildEffectsPage (Section& section, const PageContext& context)
 {
-    section.displayArea = geometry::displayArea (false);
+    addPicture<FxDisplay> (section, context, false);
     auto y = addPanel (section, context, "CHORUS", Role::fx,
                        { { { "ch_mix", "MIX" }, { "ch_rate", "RATE" }, { "ch_depth", "DEPTH" } } }, nullptr, 0.0f);
     y = addPanel (section, context, "DELAY", Role::fx,
@@ -93,7 +117,7 @@ void buildOscPage (Section& section, const PageContext& context, int oscillator)
     const auto number = juce::String (oscillator + 1);
     const auto id = [&number] (const char* name) { return "o" + number + "_" + name; };
 
-    section.displayArea = geometry::displayArea (true);
+    addPicture<OscDisplay> (section, context, true, oscillator);
     addStripSelector (section, context, id ("wave"), Role::osc, { "SAW", "PULSE", "TRI", "SINE" }, geometry::displayWidth);
     const auto y = addPanel (section, context, "OSC " + number, Role::osc,
                              { { { id ("oct"), "OCTAVE" }, { id ("semi"), "SEMI" }, { id ("fine"), "FINE" }, { id ("level"), "LEVEL" } },
