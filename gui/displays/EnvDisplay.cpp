@@ -156,9 +156,10 @@ void EnvDisplay::paintEnvelope (juce::Graphics& g, const Frame& f, int envelope)
     g.drawText (envelope == 0 ? "AMP" : "FILTER", juce::Rectangle<float> (x0, 32.0f, 0.4f * f.half, 14.0f),
                 juce::Justification::centredLeft, false);
     g.setColour (juce::Colour (0xCCA3B0BCu));
-    g.setFont (font (Weight::regular, 9.0f));
-    g.drawText (envelopeValuesText (paramValue (ids[0]), paramValue (ids[1]), paramValue (ids[2]), paramValue (ids[3])),
-                juce::Rectangle<float> (x0 + 0.3f * f.half, 32.0f, 0.7f * f.half, 14.0f), juce::Justification::centredRight,
+    // Long times ("2000 / 3000 / 80% / 5000 ms") outgrow a small window's share: narrow the font rather than cut the unit.
+    const auto values = envelopeValuesText (paramValue (ids[0]), paramValue (ids[1]), paramValue (ids[2]), paramValue (ids[3]));
+    g.setFont (fittedToWidth (font (Weight::regular, 9.0f), values, 0.7f * f.half));
+    g.drawText (values, juce::Rectangle<float> (x0 + 0.3f * f.half, 32.0f, 0.7f * f.half, 14.0f), juce::Justification::centredRight,
                 false);
 
     g.setColour (juce::Colour (0x12FFFFFFu));
