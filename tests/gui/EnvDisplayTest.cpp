@@ -1,7 +1,6 @@
 #include "gui/displays/EnvDisplay.h"
 
-#include "gui/GestureLog.h"
-#include "gui/WidgetRig.h"
+#include "gui/DisplayRig.h"
 
 #include <gtest/gtest.h>
 
@@ -48,19 +47,10 @@ TEST (EnvelopeShapeTest, ValuesTextShowsWholeMillisecondsAndPercent)
 
 // 628 x 220: each envelope 288 wide (amp from x = 14, filter from 326), levels 1 to 0
 // from y = 52 down to 206.
-class EnvDisplayTest : public ::testing::Test
+class EnvDisplayTest : public DisplayFixture<EnvDisplay>
 {
 protected:
-    EnvDisplayTest() { display.setBounds (0, 0, 628, 220); }
-
-    void setPlain (const juce::String& id, float value)
-    {
-        auto& p = host.parameter (id);
-        p.setValueNotifyingHost (p.convertTo0to1 (value));
-        log.events.clear();
-    }
-
-    float value (const juce::String& id) { return host.parameter (id).convertFrom0to1 (host.parameter (id).getValue()); }
+    EnvDisplayTest() : DisplayFixture (628, 220) {}
 
     void drag (int envelope, int dot, juce::Point<float> to)
     {
@@ -69,11 +59,6 @@ protected:
         display.mouseDrag (mouseAt (display, to, leftButton));
         display.mouseUp (mouseAt (display, to, noButton));
     }
-
-    ParameterHost host;
-    ThemeSource theme;
-    EnvDisplay display { host.apvts, theme };
-    GestureLog log { host };
 };
 
 TEST_F (EnvDisplayTest, DotsSitWhereTheDefaultsPutThem)

@@ -1,7 +1,6 @@
 #include "gui/displays/FilterDisplay.h"
 
-#include "gui/GestureLog.h"
-#include "gui/WidgetRig.h"
+#include "gui/DisplayRig.h"
 
 #include <gtest/gtest.h>
 
@@ -45,19 +44,10 @@ TEST (FilterMagnitudeTest, WorkedValuesOfEachType)
 }
 
 // 328 x 192: a 300 x 144 plot from (14, 34), two pixels per dB, 0 dB at y = 82.
-class FilterDisplayTest : public ::testing::Test
+class FilterDisplayTest : public DisplayFixture<FilterDisplay>
 {
 protected:
-    FilterDisplayTest() { display.setBounds (0, 0, 328, 192); }
-
-    void setPlain (const juce::String& id, float value)
-    {
-        auto& p = host.parameter (id);
-        p.setValueNotifyingHost (p.convertTo0to1 (value));
-        log.events.clear();
-    }
-
-    float value (const juce::String& id) { return host.parameter (id).convertFrom0to1 (host.parameter (id).getValue()); }
+    FilterDisplayTest() : DisplayFixture (328, 192) {}
 
     void drag (juce::Point<float> from, juce::Point<float> to)
     {
@@ -65,11 +55,6 @@ protected:
         display.mouseDrag (mouseAt (display, to, leftButton));
         display.mouseUp (mouseAt (display, to, noButton));
     }
-
-    ParameterHost host;
-    ThemeSource theme;
-    FilterDisplay display { host.apvts, theme };
-    GestureLog log { host };
 };
 
 TEST_F (FilterDisplayTest, ResonanceHandleSitsAtTheResponseAtTheCutoff)
