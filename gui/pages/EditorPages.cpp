@@ -2,6 +2,8 @@
 
 #include "gui/SegmentedSelector.h"
 #include "gui/ToggleChip.h"
+#include "gui/displays/EnvDisplay.h"
+#include "gui/displays/FilterDisplay.h"
 #include "gui/displays/FxDisplay.h"
 #include "gui/displays/LfoDisplay.h"
 #include "gui/displays/OscDisplay.h"
@@ -55,7 +57,7 @@ void addStripSelector (Section& section, const PageContext& context, const juce:
 
 void buildFilterPage (Section& section, const PageContext& context)
 {
-    section.displayArea = geometry::displayArea (true);
+    addDisplay<FilterDisplay> (section, context, true).setMouseCursor (juce::MouseCursor::PointingHandCursor);
     addStripSelector (section, context, "f_type", Role::filter, { "LP 24", "LP 12", "BP 12", "HP 12" },
                       geometry::displayWidth);
     addPanel (section, context, "FILTER", Role::filter,
@@ -66,7 +68,7 @@ void buildFilterPage (Section& section, const PageContext& context)
 
 void buildEnvelopePage (Section& section, const PageContext& context)
 {
-    section.displayArea = geometry::displayArea (false);
+    addDisplay<EnvDisplay> (section, context, false); // sets its own cursor over its dots
     auto y = addPanel (section, context, "AMP ENVELOPE", Role::env,
                        { { { "aenv_a", "ATTACK" }, { "aenv_d", "DECAY" }, { "aenv_s", "SUSTAIN" }, { "aenv_r", "RELEASE" } } },
                        nullptr, 0.0f);
