@@ -110,12 +110,35 @@ std::uint8_t alphaOf (float opacity) noexcept
     return static_cast<std::uint8_t> (std::lround (std::clamp (opacity, 0.0f, 1.0f) * 255.0f));
 }
 
+namespace
+{
+// The panel's top-to-bottom gradient, one solid band per device pixel row: the same
+// picture as a gradient fill at a fraction of its cost, which on a large
+// high-density panel is most of the whole paint.
+void fillVerticalGradient (juce::Graphics& g, float w, float h, float corner, juce::Colour top, juce::Colour bottom)
+{
+    if (w <= 0.0f || h <= 0.0f)
+        return;
+    const juce::Graphics::ScopedSaveState saved (g);
+    juce::Path outline;
+    outline.addRoundedRectangle (0.0f, 0.0f, w, h, corner);
+    g.reduceClipRegion (outline);
+
+    const auto scale = std::max (g.getInternalContext().getPhysicalPixelScaleFactor(), 0.01f);
+    const auto row = 1.0f / scale;
+    for (float y = 0.0f; y < h; y += row)
+    {
+        g.setColour (top.interpolatedWith (bottom, std::clamp ((y + 0.5f * row) / h, 0.0f, 1.0f)));
+        g.fillRect (0.0f, y, w, std::min (row, h - y));
+    }
+}
+} // namespace
+
 void drawPanelHeader (float w, float h, juce::Graphics& g, const juce::String& title, const juce::String& subtitle,
                       Role role)
 {
     constexpr float corner = 3.0f;
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xFF101419), 0.0f, juce::Colour (0xFF1C232A), h));
-    g.fillRoundedRectangle (0.0f, 0.0f, w, h, corner);
+    fillVerticalGradient (g, w, h, corner, juce::Colour (0xFF101419), juce::Colour (0xFF1C232A));
 
     g.setColour (juce::Colour (0xCC000000));
     g.drawRoundedRectangle (0.5f, 0.5f, std::max (w - 1.0f, 0.0f), std::max (h - 1.0f, 0.0f), corner, 1.0f);
