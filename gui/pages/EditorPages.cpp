@@ -2,6 +2,11 @@
 
 #include "gui/SegmentedSelector.h"
 #include "gui/ToggleChip.h"
+#include "gui/displays/EnvDisplay.h"
+#include "gui/displays/FilterDisplay.h"
+#include "gui/displays/FxDisplay.h"
+#include "gui/displays/LfoDisplay.h"
+#include "gui/displays/OscDisplay.h"
 #include "gui/pages/PageGeometry.h"
 
 namespace nimbra::gui
@@ -9,6 +14,27 @@ namespace nimbra::gui
 namespace
 {
 namespace geometry = pageGeometry;
+
+// The page's picture, made first so it sits under everything else on the page;
+// it fills the display area, which is shorter on pages with a control strip.
+template <typename Display, typename... Extra>
+Display& addDisplay (Section& section, const PageContext& context, bool withStrip, Extra... extra)
+{
+    section.displayArea = geometry::displayArea (withStrip);
+    auto display = std::make_unique<Display> (context.apvts, context.theme, extra...);
+    auto& added = *display;
+    added.setBounds (section.displayArea);
+    section.page.addAndMakeVisible (added);
+    section.display = std::move (display);
+    return added;
+}
+
+// Pictures that only show their parameters let clicks fall through to the page.
+template <typename Display, typename... Extra>
+void addPicture (Section& section, const PageContext& context, bool withStrip, Extra... extra)
+{
+    addDisplay<Display> (section, context, withStrip, extra...).setInterceptsMouseClicks (false, false);
+}
 
 Segmented& addSelector (Section& section, const PageContext& context, const juce::String& parameterId, Role role,
                         const juce::StringArray& labels)
@@ -31,7 +57,7 @@ void addStripSelector (Section& section, const PageContext& context, const juce:
 
 void buildFilterPage (Section& section, const PageContext& context)
 {
-    section.displayArea = geometry::displayArea (true);
+    addDisplay<FilterDisplay> (section, context, true).setMouseCursor (juce::MouseCursor::PointingHandCursor);
     addStripSelector (section, context, "f_type", Role::filter, { "LP 24", "LP 12", "BP 12", "HP 12" },
                       geometry::displayWidth);
     addPanel (section, context, "FILTER", Role::filter,
@@ -42,7 +68,7 @@ void buildFilterPage (Section& section, const PageContext& context)
 
 void buildEnvelopePage (Section& section, const PageContext& context)
 {
-    section.displayArea = geometry::displayArea (false);
+    addDisplay<EnvDisplay> (section, context, false); // sets its own cursor over its dots
     auto y = addPanel (section, context, "AMP ENVELOPE", Role::env,
                        { { { "aenv_a", "ATTACK" }, { "aenv_d", "DECAY" }, { "aenv_s", "SUSTAIN" }, { "aenv_r", "RELEASE" } } },
                        nullptr, 0.0f);
@@ -58,7 +84,7 @@ void buildLfoPage (Section& section, const PageContext& context)
     constexpr int shapeWidth = 328;
     constexpr int chipGap = 8;
 
-    section.displayArea = geometry::displayArea (true);
+    addPicture<LfoDisplay> (section, context, true);
     addStripSelector (section, context, "lfo_wave", Role::lfo, { "SINE", "TRI", "SAW", "SQR", "S&H" }, shapeWidth);
 
     auto retrigger = std::make_unique<ToggleChip> (parameterOf<juce::AudioParameterBool> (context.apvts, "lfo_retrig"),
@@ -77,7 +103,7 @@ void buildLfoPage (Section& section, const PageContext& context)
 
 void buildEffectsPage (Section& section, const PageContext& context)
 {
-    section.displayArea = geometry::displayArea (false);
+    addPicture<FxDisplay> (section, context, false);
     auto y = addPanel (section, context, "CHORUS", Role::fx,
                        { { { "ch_mix", "MIX" }, { "ch_rate", "RATE" }, { "ch_depth", "DEPTH" } } }, nullptr, 0.0f);
     y = addPanel (section, context, "DELAY", Role::fx,
@@ -93,7 +119,7 @@ void buildOscPage (Section& section, const PageContext& context, int oscillator)
     const auto number = juce::String (oscillator + 1);
     const auto id = [&number] (const char* name) { return "o" + number + "_" + name; };
 
-    section.displayArea = geometry::displayArea (true);
+    addPicture<OscDisplay> (section, context, true, oscillator);
     addStripSelector (section, context, id ("wave"), Role::osc, { "SAW", "PULSE", "TRI", "SINE" }, geometry::displayWidth);
     const auto y = addPanel (section, context, "OSC " + number, Role::osc,
                              { { { id ("oct"), "OCTAVE" }, { id ("semi"), "SEMI" }, { id ("fine"), "FINE" }, { id ("level"), "LEVEL" } },

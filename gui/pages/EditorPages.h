@@ -9,9 +9,9 @@ namespace nimbra::gui
 {
 inline constexpr int numPages = 6;
 
-// The controls of the six pages (OSC 1, OSC 2, FILTER, ENVELOPES, LFO, EFFECTS),
-// each bound to its parameters; the pages' pictures are placed by their owner
-// in each section's displayArea.
+// The pictures and controls of the six pages (OSC 1, OSC 2, FILTER, ENVELOPES,
+// LFO, EFFECTS), each bound to its parameters; a page's picture fills its
+// section's displayArea.
 void buildPages (std::array<Section, numPages>& sections, const PageContext& context);
 
 // One oscillator page; oscillator 0 or 1.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/NavTile.h"
+#include "gui/displays/ParamView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,6 +22,9 @@ struct Section
     // Where the page's picture sits: above the control strip on pages that have
     // one, the page's full height on the others.
     juce::Rectangle<int> displayArea;
+
+    // The picture itself, a child of the page; null until the page is built.
+    std::unique_ptr<ParamView> display;
 
     // Everything else built for the page, in creation order: the controls under the
     // picture and the frames (children of the page), the knobs and the selector in

@@ -4,6 +4,12 @@
 //
 // The idle benchmark needs an X display (run under xvfb-run); the others paint
 // offscreen.
+#include "gui/displays/EnvDisplay.h"
+#include "gui/displays/FilterDisplay.h"
+#include "gui/displays/FxDisplay.h"
+#include "gui/displays/LfoDisplay.h"
+#include "gui/displays/OscDisplay.h"
+#include "gui/pages/PageGeometry.h"
 #include "plugin/NimbraFlurrProcessor.h"
 #include "plugin/X11WindowAtoms.h"
 #include "tools/bench/ProcessCpuTime.h"
@@ -124,6 +130,45 @@ void paintWholeEditor (benchmark::State& state)
     state.SetLabel (std::to_string (editor->getWidth()) + " x " + std::to_string (editor->getHeight()));
 }
 BENCHMARK (paintWholeEditor)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+// Each page's picture alone, at the page's display size, painted at 2x as on a
+// high-density screen: what one repaint during a drag or automation costs.
+template <typename Display, int... extra>
+void paintRepeatedlyAt2x (benchmark::State& state, nimbra::NimbraFlurrProcessor& processor, bool withControlStrip)
+{
+    nimbra::gui::ThemeSource theme;
+    Display display (processor.apvts, theme, extra...);
+    const auto area = nimbra::gui::pageGeometry::displayArea (withControlStrip);
+    display.setBounds (area);
+    juce::Image image (juce::Image::ARGB, 2 * area.getWidth(), 2 * area.getHeight(), true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        display.paintEntireComponent (g, true);
+    }
+}
+
+template <typename Display, bool withControlStrip = true>
+void paintDisplayAt2x (benchmark::State& state)
+{
+    nimbra::NimbraFlurrProcessor processor;
+    paintRepeatedlyAt2x<Display> (state, processor, withControlStrip);
+}
+BENCHMARK (paintDisplayAt2x<nimbra::gui::FilterDisplay>)->Name ("paintFilterDisplayAt2x")->Unit (benchmark::kMillisecond);
+BENCHMARK (paintDisplayAt2x<nimbra::gui::EnvDisplay>)->Name ("paintEnvDisplayAt2x")->Unit (benchmark::kMillisecond);
+
+// Eight unison voices: the oscillator picture's most expensive state.
+void paintOscDisplayAt2x (benchmark::State& state)
+{
+    nimbra::NimbraFlurrProcessor processor;
+    processor.apvts.getParameter ("o1_uni")->setValueNotifyingHost (1.0f);
+    processor.apvts.getParameter ("o1_detune")->setValueNotifyingHost (0.5f);
+    paintRepeatedlyAt2x<nimbra::gui::OscDisplay, 0> (state, processor, true);
+}
+BENCHMARK (paintOscDisplayAt2x)->Unit (benchmark::kMillisecond);
+BENCHMARK_TEMPLATE (paintDisplayAt2x, nimbra::gui::LfoDisplay)->Name ("paintLfoDisplayAt2x")->Unit (benchmark::kMillisecond);
+BENCHMARK_TEMPLATE (paintDisplayAt2x, nimbra::gui::FxDisplay, false)->Name ("paintFxDisplayAt2x")->Unit (benchmark::kMillisecond);
 
 // An open window nobody touches, against the same loop with no window: the
 // difference is what the editor (and the framework under it) burns at rest.

@@ -6,8 +6,11 @@
 #include "TestHost.h"
 
 #include "clap/ClapPlugin.h"
+#include "clap/ParameterIdentity.h"
 #include "gui/Knob.h"
 #include "gui/SegmentedSelector.h"
+#include "gui/displays/EnvDisplay.h"
+#include "gui/displays/FilterDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -143,4 +146,43 @@ TEST_F (EditorGesture, WheelDoubleClickAndSegmentClickAreEachOneCompleteGesture)
         const auto sent = processBlock ({});
         EXPECT_EQ (gestureTrace (sent, onlyParameter (sent)), c.trace) << c.action;
     }
+}
+
+// The filter handle and an envelope dot move two parameters at once: one begin each
+// when the drag starts, values while it moves, one end each when it stops, and
+// nothing about any other parameter.
+TEST_F (EditorGesture, DisplayDragsOpenAGestureForEachParameterTheyMove)
+{
+    const auto named = [] (const std::vector<OutputEvents::Recorded>& sent, std::initializer_list<const char*> ids)
+    {
+        std::string trace;
+        for (const auto& event : sent)
+        {
+            std::string name = "other";
+            for (const char* id : ids)
+                if (event.id == stableParameterId (id))
+                    name = id;
+            const char* kind = event.type == CLAP_EVENT_PARAM_GESTURE_BEGIN ? "begin "
+                             : event.type == CLAP_EVENT_PARAM_GESTURE_END   ? "end "
+                             : event.type == CLAP_EVENT_PARAM_VALUE         ? "value "
+                                                                            : "other ";
+            trace += (trace.empty() ? "" : " ") + (kind + name);
+        }
+        return trace;
+    };
+
+    auto* filter = firstComponentOfType<nimbra::gui::FilterDisplay> (*editor);
+    ASSERT_NE (filter, nullptr) << "no filter display on the editor";
+    const auto handle = filter->handleCentre();
+    dragMouse (*filter, handle, handle.translated (-40.0f, -20.0f));
+    auto trace = named (processBlock ({}), { "cutoff", "res" });
+    EXPECT_TRUE (std::regex_match (trace, std::regex ("begin cutoff begin res( value (cutoff|res))+ end cutoff end res"))) << trace;
+
+    auto* envelopes = firstComponentOfType<nimbra::gui::EnvDisplay> (*editor);
+    ASSERT_NE (envelopes, nullptr) << "no envelope display on the editor";
+    const auto dot = envelopes->dotCentre (0, 1);
+    dragMouse (*envelopes, dot, dot.translated (15.0f, 20.0f));
+    trace = named (processBlock ({}), { "aenv_d", "aenv_s" });
+    EXPECT_TRUE (std::regex_match (trace, std::regex ("begin aenv_d begin aenv_s( value (aenv_d|aenv_s))+ end aenv_d end aenv_s")))
+        << trace;
 }
