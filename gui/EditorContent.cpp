@@ -160,6 +160,13 @@ void EditorContent::presetStateChanged()
 
 void EditorContent::paint (juce::Graphics& g)
 {
+    // The backdrop is most of the window's pixels and never changes under the controls.
+    const auto paletteKey = juce::String::toHexString (reinterpret_cast<juce::pointer_sized_int> (&theme.palette()));
+    backdrop.draw (g, *this, paletteKey, [this] (juce::Graphics& cg) { paintBackdrop (cg); });
+}
+
+void EditorContent::paintBackdrop (juce::Graphics& g) const
+{
     const auto& palette = theme.palette();
     g.setGradientFill (juce::ColourGradient (palette.bgTop.withAlpha(), 0.0f, 0.0f, palette.bgBottom.withAlpha(),
                                              static_cast<float> (designWidth), static_cast<float> (designHeight), false));

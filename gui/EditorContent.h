@@ -2,6 +2,7 @@
 
 #include "gui/Knob.h"
 #include "gui/NavTile.h"
+#include "gui/PaintCache.h"
 #include "gui/PillButton.h"
 #include "gui/SectionFrame.h"
 #include "gui/Theme.h"
@@ -66,6 +67,7 @@ private:
     void handleAsyncUpdate() override;
     void toggleVoiceMode();
     void installPresetStateCallback();
+    void paintBackdrop (juce::Graphics& g) const;
 
     NimbraFlurrProcessor& processor;
     gui::ThemeSource& theme;
@@ -75,6 +77,7 @@ private:
     std::vector<std::unique_ptr<gui::Knob>> performKnobs;
     gui::PillButton modeButton;
     gui::PillButton initButton;
+    gui::PaintCache backdrop { true };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorContent)
 };

@@ -13,6 +13,13 @@ SectionFrame::~SectionFrame() = default;
 
 void SectionFrame::paint (juce::Graphics& g)
 {
+    const auto key = title + (dark ? "|dark|" : "|light|") + juce::String (static_cast<int> (role)) + "|"
+                     + juce::String::toHexString (reinterpret_cast<juce::pointer_sized_int> (&theme.palette()));
+    picture.draw (g, *this, key, [this] (juce::Graphics& cg) { paintPanel (cg); });
+}
+
+void SectionFrame::paintPanel (juce::Graphics& g) const
+{
     const auto& palette = theme.palette();
     const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
     const auto titleFont = font (Weight::bold, 11.5f);

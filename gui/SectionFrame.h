@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/PaintCache.h"
 #include "gui/Theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -22,7 +23,10 @@ public:
     Role role = Role::neutral;
 
 private:
+    void paintPanel (juce::Graphics& g) const;
+
     const ThemeSource& theme;
+    PaintCache picture;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SectionFrame)
 };
