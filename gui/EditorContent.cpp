@@ -161,6 +161,15 @@ void EditorContent::presetStateChanged()
 void EditorContent::paint (juce::Graphics& g)
 {
     // The backdrop is most of the window's pixels and never changes under the controls.
+    // Copying it under the panels' opaque bodies would be wasted, so those are left out.
+    for (const auto& section : sections)
+        if (section.page.isVisible())
+            for (auto* child : section.page.getChildren())
+                if (const auto* frame = dynamic_cast<const gui::SectionFrame*> (child); frame != nullptr && frame->isVisible())
+                    g.excludeClipRegion (frame->coveredArea().translated (section.page.getX(), section.page.getY())
+                                             .getIntersection (section.page.getBounds()));
+    g.excludeClipRegion (perform.coveredArea());
+
     const auto paletteKey = juce::String::toHexString (reinterpret_cast<juce::pointer_sized_int> (&theme.palette()));
     backdrop.draw (g, *this, paletteKey, [this] (juce::Graphics& cg) { paintBackdrop (cg); });
 }

@@ -4,6 +4,11 @@
 
 namespace nimbra::gui
 {
+namespace
+{
+constexpr float cornerSize = 5.0f;
+} // namespace
+
 SectionFrame::SectionFrame (const ThemeSource& themeSource) : theme (themeSource)
 {
     setInterceptsMouseClicks (false, true);
@@ -18,6 +23,12 @@ void SectionFrame::paint (juce::Graphics& g)
     picture.draw (g, *this, key, [this] (juce::Graphics& cg) { paintPanel (cg); });
 }
 
+juce::Rectangle<int> SectionFrame::coveredArea() const
+{
+    // Inside the rounded corners, with a pixel to spare for edges that fall between device pixels.
+    return getBounds().reduced (static_cast<int> (cornerSize) + 1);
+}
+
 void SectionFrame::paintPanel (juce::Graphics& g) const
 {
     const auto& palette = theme.palette();
@@ -27,7 +38,7 @@ void SectionFrame::paintPanel (juce::Graphics& g) const
     const auto top = dark ? juce::Colour (0xFF2C3339) : palette.panelTop.withAlpha();
     const auto bottom = dark ? juce::Colour (0xFF1B2024) : palette.panelBottom.withAlpha();
     g.setGradientFill (juce::ColourGradient (top, 0.0f, 0.0f, bottom, 0.0f, h, false));
-    g.fillRoundedRectangle ({ 0.0f, 0.0f, w, h }, 5.0f);
+    g.fillRoundedRectangle ({ 0.0f, 0.0f, w, h }, cornerSize);
 
     const float tabWidth = std::max (0.0f, textWidth (titleFont, title) + 36.0f);
     g.setColour (juce::Colour (dark ? 0x14FFFFFFu : 0x47FFFFFFu));
@@ -37,7 +48,7 @@ void SectionFrame::paintPanel (juce::Graphics& g) const
     g.fillRect (juce::Rectangle<float> (5.0f, 0.0f, std::max (0.0f, w - 10.0f), 1.0f));
 
     g.setColour (juce::Colour (0x99000000));
-    g.drawRoundedRectangle ({ 0.5f, 0.5f, std::max (0.0f, w - 1.0f), std::max (0.0f, h - 1.0f) }, 5.0f, 1.0f);
+    g.drawRoundedRectangle ({ 0.5f, 0.5f, std::max (0.0f, w - 1.0f), std::max (0.0f, h - 1.0f) }, cornerSize, 1.0f);
 
     g.setColour (juce::Colour (0xFF1A222A));
     g.fillRect (juce::Rectangle<float> (9.0f, 8.0f, 10.0f, 10.0f));

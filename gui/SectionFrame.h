@@ -17,6 +17,10 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    // The part of the frame, in its parent's coordinates, that its opaque body
+    // covers whatever the scale: nothing painted under it before shows.
+    juce::Rectangle<int> coveredArea() const;
+
     // Set by the owner after construction, followed by a repaint.
     juce::String title;
     bool dark = false;
