@@ -250,7 +250,9 @@ void EnvDisplay::mouseDoubleClick (const juce::MouseEvent& event)
 void EnvDisplay::mouseMove (const juce::MouseEvent& event)
 {
     const auto hit = hitTestDot (event.position);
-    setMouseCursor (hit.valid ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
+    // The pointing hand, as on the filter's handle: on Linux the framework builds
+    // its dragging hand by decoding a built-in GIF with a read out of bounds.
+    setMouseCursor (hit.valid ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
     if (hit != hover)
     {
         hover = hit;

@@ -179,7 +179,7 @@ TEST_F (EnvDisplayTest, HoverMarksTheDotUnderTheMouseAndChangesTheCursor)
 {
     display.mouseMove (mouseAt (display, display.dotCentre (1, 2), noButton));
     EXPECT_EQ (display.hoveredDot(), (DotRef { 1, 2, true }));
-    EXPECT_EQ (display.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::DraggingHandCursor));
+    EXPECT_EQ (display.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
     display.mouseMove (mouseAt (display, { 5.0f, 5.0f }, noButton));
     EXPECT_FALSE (display.hoveredDot().valid);
     EXPECT_EQ (display.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
