@@ -43,6 +43,7 @@ constexpr int tileWidth = 120;
 constexpr int tileHeight = 56;
 const juce::Rectangle<int> pageBounds { 148, 64, 736, 372 };
 const juce::Rectangle<int> performBounds { 16, 448, 868, 96 };
+const juce::Rectangle<int> presetBarBounds { 232, 16, 330, 28 };
 constexpr int headerButtonY = 18;
 constexpr int headerButtonHeight = 24;
 constexpr int presetsButtonX = 574; // the PRESETS button's place; INIT follows it
@@ -91,6 +92,8 @@ EditorContent::EditorContent (NimbraFlurrProcessor& owner, gui::ThemeSource& the
       perform (themeSource),
       modeButton ("POLY" + modeSuffix, themeSource, [] (const gui::Palette& p) { return p.text; },
                   [this] { toggleVoiceMode(); }),
+      // No browser yet: a click on the bar outside its arrows opens nothing.
+      presetBar (owner, themeSource, nullptr, [this] (int step) { stepPreset (step); }),
       initButton ("INIT", themeSource, [] (const gui::Palette& p) { return p.text; },
                   [this] { processor.currentPreset.loadHomePreset(); })
 {
@@ -110,6 +113,7 @@ EditorContent::EditorContent (NimbraFlurrProcessor& owner, gui::ThemeSource& the
     addAndMakeVisible (perform);
 
     addAndMakeVisible (modeButton);
+    addAndMakeVisible (presetBar);
     addAndMakeVisible (initButton);
 
     installPresetStateCallback();
@@ -117,6 +121,7 @@ EditorContent::EditorContent (NimbraFlurrProcessor& owner, gui::ThemeSource& the
         processor.apvts.addParameterListener (id, this);
 
     refreshTexts();
+    presetBar.refresh();
     setFocus (juce::jlimit (0, gui::numPages - 1, processor.focus.load()));
     setSize (designWidth, designHeight);
 }
@@ -153,9 +158,13 @@ void EditorContent::installPresetStateCallback()
 
 void EditorContent::presetStateChanged()
 {
-    // Nothing shown yet names the current preset or its modified flag; the
-    // preset bar (and the browser while open) refresh from here. Parameter
-    // changes a load makes reach the tiles through the parameter listener.
+    // Parameter changes a load makes reach the tiles through the parameter listener.
+    presetBar.refresh();
+}
+
+void EditorContent::stepPreset (int step)
+{
+    processor.currentPreset.stepPreset (step);
 }
 
 void EditorContent::paint (juce::Graphics& g)
@@ -214,6 +223,7 @@ void EditorContent::resized()
     }
 
     perform.setBounds (performBounds);
+    presetBar.setBounds (presetBarBounds);
     gui::layoutPerformKnobs (perform, performKnobs);
 
     const auto initX = presetsButtonX + headerButtonWidth ("PRESETS") + headerButtonGap;

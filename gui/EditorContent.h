@@ -6,6 +6,7 @@
 #include "gui/PillButton.h"
 #include "gui/SectionFrame.h"
 #include "gui/Theme.h"
+#include "gui/browser/PresetBar.h"
 #include "gui/pages/EditorPages.h"
 #include "gui/pages/Section.h"
 
@@ -56,10 +57,14 @@ public:
     // What a preset or state load changes in the editor; message thread.
     void presetStateChanged();
 
+    // The preset bar's arrows: the neighbouring preset in library order, wrapping.
+    void stepPreset (int step);
+
     const gui::Section& getSection (int index) const { return sections[static_cast<size_t> (index)]; }
     gui::NavTile& getNavTile (int index) { return *sections[static_cast<size_t> (index)].nav; }
     gui::PillButton& getModeButton() noexcept { return modeButton; }
     gui::PillButton& getInitButton() noexcept { return initButton; }
+    gui::PresetBar& getPresetBar() noexcept { return presetBar; }
     const gui::SectionFrame& getPerformStrip() const noexcept { return perform; }
     const std::vector<std::unique_ptr<gui::Knob>>& getPerformKnobs() const noexcept { return performKnobs; }
 
@@ -76,6 +81,7 @@ private:
     gui::SectionFrame perform;
     std::vector<std::unique_ptr<gui::Knob>> performKnobs;
     gui::PillButton modeButton;
+    gui::PresetBar presetBar;
     gui::PillButton initButton;
     gui::PaintCache backdrop { true };
 
