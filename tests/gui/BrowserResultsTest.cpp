@@ -104,6 +104,8 @@ TEST (BrowserResults, CountsIgnoreTheSearchAndFollowTheStars)
     {
         browser.setQuery (typed);
         EXPECT_EQ (countsNow(), expected) << typed;
+        browser.refresh (false); // a redisplay while a search is typed
+        EXPECT_EQ (countsNow(), expected) << typed;
     }
     EXPECT_TRUE (browser.results().empty());
 
