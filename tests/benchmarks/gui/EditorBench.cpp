@@ -4,6 +4,7 @@
 //
 // The idle benchmark needs an X display (run under xvfb-run); the others paint
 // offscreen.
+#include "gui/browser/BrowserResults.h"
 #include "gui/displays/EnvDisplay.h"
 #include "gui/displays/FilterDisplay.h"
 #include "gui/displays/FxDisplay.h"
@@ -12,6 +13,7 @@
 #include "gui/pages/PageGeometry.h"
 #include "plugin/NimbraFlurrProcessor.h"
 #include "plugin/X11WindowAtoms.h"
+#include "presets/UserPresetFolder.h"
 #include "tools/bench/ProcessCpuTime.h"
 #include "tools/shot/EditorPicture.h"
 
@@ -169,6 +171,87 @@ void paintOscDisplayAt2x (benchmark::State& state)
 BENCHMARK (paintOscDisplayAt2x)->Unit (benchmark::kMillisecond);
 BENCHMARK_TEMPLATE (paintDisplayAt2x, nimbra::gui::LfoDisplay)->Name ("paintLfoDisplayAt2x")->Unit (benchmark::kMillisecond);
 BENCHMARK_TEMPLATE (paintDisplayAt2x, nimbra::gui::FxDisplay, false)->Name ("paintFxDisplayAt2x")->Unit (benchmark::kMillisecond);
+
+// The browser over a full library: a user data folder holding 1,000 user
+// presets, each a copy of a factory preset under a name of its own, written
+// once and removed at exit.
+class ThousandUserPresets
+{
+public:
+    static constexpr int presetCount = 1000;
+
+    ThousandUserPresets()
+    {
+        const nimbra::presets::PresetLibrary factory (folder);
+        const nimbra::presets::UserPresetFolder files (folder);
+        for (int i = 0; i < presetCount; ++i)
+        {
+            auto preset = factory.factoryPresets[static_cast<std::size_t> (i) % factory.factoryPresets.size()];
+            preset.name << " " << juce::String (i).paddedLeft ('0', 4);
+            preset.isUser = true;
+            if (files.write (preset).failed())
+                std::abort();
+        }
+    }
+
+    ~ThousandUserPresets() { folder.deleteRecursively(); }
+
+    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                  .getChildFile ("nimbra-bench-" + juce::Uuid().toString());
+};
+
+const juce::File& thousandUserPresetsFolder()
+{
+    static const ThousandUserPresets presets;
+    return presets.folder;
+}
+
+// One keystroke of a search typed into the open browser: the list is worked
+// out anew over the whole library.
+void browserSearchKeystroke (benchmark::State& state)
+{
+    nimbra::presets::PresetLibrary library (thousandUserPresetsFolder());
+    nimbra::gui::BrowserResults browser (library);
+    const char* typed[] = { "w", "wa", "war", "warm", "warm ", "warm p", "warm pa", "warm pad" };
+    std::size_t next = 0;
+    for (auto _ : state)
+    {
+        browser.setQuery (typed[next]);
+        next = (next + 1) % std::size (typed);
+        benchmark::DoNotOptimize (browser.results().data());
+    }
+    state.SetLabel (std::to_string (library.inLibraryOrder().size()) + " presets");
+}
+BENCHMARK (browserSearchKeystroke)->Unit (benchmark::kMillisecond);
+
+// The redisplay after a star, a save or a change of preset: search texts,
+// counts and list, no file read.
+void browserRefresh (benchmark::State& state)
+{
+    nimbra::presets::PresetLibrary library (thousandUserPresetsFolder());
+    nimbra::gui::BrowserResults browser (library);
+    browser.setQuery ("warm pad");
+    for (auto _ : state)
+    {
+        browser.refresh (false);
+        benchmark::DoNotOptimize (browser.results().data());
+    }
+}
+BENCHMARK (browserRefresh)->Unit (benchmark::kMillisecond);
+
+// Opening the browser: the user folder and the favourites file are read again.
+void browserOpenWithReload (benchmark::State& state)
+{
+    nimbra::presets::PresetLibrary library (thousandUserPresetsFolder());
+    nimbra::gui::BrowserResults browser (library);
+    for (auto _ : state)
+    {
+        browser.refresh (true);
+        benchmark::DoNotOptimize (browser.results().data());
+    }
+    state.SetLabel (std::to_string (library.userPresets.size()) + " user presets");
+}
+BENCHMARK (browserOpenWithReload)->Unit (benchmark::kMillisecond);
 
 // An open window nobody touches, against the same loop with no window: the
 // difference is what the editor (and the framework under it) burns at rest.
