@@ -42,6 +42,7 @@ constexpr float tileStep = 63.2f; // six 56-pixel tiles spread over the page's 3
 constexpr int tileWidth = 120;
 constexpr int tileHeight = 56;
 const juce::Rectangle<int> pageBounds { 148, 64, 736, 372 };
+const juce::Rectangle<int> browserBounds { 16, 64, 868, 372 };
 const juce::Rectangle<int> performBounds { 16, 448, 868, 96 };
 const juce::Rectangle<int> presetBarBounds { 232, 16, 330, 28 };
 constexpr int headerButtonY = 18;
@@ -49,12 +50,6 @@ constexpr int headerButtonHeight = 24;
 constexpr int presetsButtonX = 574; // the PRESETS button's place; INIT follows it
 constexpr int headerButtonGap = 6;
 constexpr int modeButtonRight = 884;
-
-// Header buttons are measured in semi-bold although they draw in bold.
-int headerButtonWidth (const juce::String& label)
-{
-    return static_cast<int> (std::ceil (gui::textWidth (gui::font (gui::Weight::semiBold, 11.0f), label))) + 20;
-}
 
 int roundedValue (const juce::AudioProcessorValueTreeState& apvts, const juce::String& parameterId)
 {
@@ -92,10 +87,12 @@ EditorContent::EditorContent (NimbraFlurrProcessor& owner, gui::ThemeSource& the
       perform (themeSource),
       modeButton ("POLY" + modeSuffix, themeSource, [] (const gui::Palette& p) { return p.text; },
                   [this] { toggleVoiceMode(); }),
-      // No browser yet: a click on the bar outside its arrows opens nothing.
-      presetBar (owner, themeSource, nullptr, [this] (int step) { stepPreset (step); }),
+      presetBar (owner, themeSource, [this] { showBrowser (true); }, [this] (int step) { stepPreset (step); }),
+      presetsButton ("PRESETS", themeSource, [this] (const gui::Palette& p) { return browserOpen ? p.osc : p.text; },
+                     [this] { showBrowser (! browserOpen); }),
       initButton ("INIT", themeSource, [] (const gui::Palette& p) { return p.text; },
-                  [this] { processor.currentPreset.loadHomePreset(); })
+                  [this] { processor.currentPreset.loadHomePreset(); }),
+      browser (owner, themeSource, [this] { showBrowser (false); })
 {
     for (size_t k = 0; k < sections.size(); ++k)
     {
@@ -114,7 +111,9 @@ EditorContent::EditorContent (NimbraFlurrProcessor& owner, gui::ThemeSource& the
 
     addAndMakeVisible (modeButton);
     addAndMakeVisible (presetBar);
+    addAndMakeVisible (presetsButton);
     addAndMakeVisible (initButton);
+    addChildComponent (browser); // last, so it lies above the pages
 
     installPresetStateCallback();
     for (const auto& id : summarisedParameters)
@@ -160,11 +159,25 @@ void EditorContent::presetStateChanged()
 {
     // Parameter changes a load makes reach the tiles through the parameter listener.
     presetBar.refresh();
+    if (browserOpen)
+        browser.refresh (false);
 }
 
 void EditorContent::stepPreset (int step)
 {
-    processor.currentPreset.stepPreset (step);
+    processor.currentPreset.stepPreset (step, browser.getResults());
+}
+
+void EditorContent::showBrowser (bool open)
+{
+    browserOpen = open;
+    for (size_t k = 0; k < sections.size(); ++k)
+    {
+        sections[k].nav->setVisible (! open);
+        sections[k].page.setVisible (! open && static_cast<int> (k) == focus);
+    }
+    browser.setVisible (open);
+    presetsButton.repaint();
 }
 
 void EditorContent::paint (juce::Graphics& g)
@@ -222,14 +235,16 @@ void EditorContent::resized()
         sections[k].page.setBounds (pageBounds);
     }
 
+    browser.setBounds (browserBounds);
     perform.setBounds (performBounds);
     presetBar.setBounds (presetBarBounds);
     gui::layoutPerformKnobs (perform, performKnobs);
 
-    const auto initX = presetsButtonX + headerButtonWidth ("PRESETS") + headerButtonGap;
-    initButton.setBounds (initX, headerButtonY, headerButtonWidth (initButton.label), headerButtonHeight);
+    presetsButton.setBounds (presetsButtonX, headerButtonY, gui::pillButtonWidth (presetsButton.label), headerButtonHeight);
+    const auto initX = presetsButton.getRight() + headerButtonGap;
+    initButton.setBounds (initX, headerButtonY, gui::pillButtonWidth (initButton.label), headerButtonHeight);
 
-    const auto modeWidth = headerButtonWidth (modeButton.label);
+    const auto modeWidth = gui::pillButtonWidth (modeButton.label);
     modeButton.setBounds (modeButtonRight - modeWidth, headerButtonY, modeWidth, headerButtonHeight);
 }
 
@@ -252,7 +267,7 @@ void EditorContent::setFocus (int index)
         const auto shown = static_cast<int> (k) == index;
         sections[k].nav->selected = shown;
         sections[k].nav->repaint();
-        sections[k].page.setVisible (shown);
+        sections[k].page.setVisible (shown && ! browserOpen);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "gui/PillButton.h"
 #include "gui/SectionFrame.h"
 #include "gui/Theme.h"
+#include "gui/browser/Browser.h"
 #include "gui/browser/PresetBar.h"
 #include "gui/pages/EditorPages.h"
 #include "gui/pages/Section.h"
@@ -22,7 +23,8 @@ namespace nimbra
 class NimbraFlurrProcessor;
 
 // The editor's inside, always laid out at 900 x 560 and scaled as a whole by the
-// window: header, navigation tiles, the six pages and the PERFORM strip. It
+// window: header, navigation tiles, the six pages, the PERFORM strip and the
+// preset browser, which covers the tiles and pages while it is open. It
 // keeps the page shown in the processor and the tiles' summaries current.
 // Message thread only, except parameterChanged.
 class EditorContent : public juce::Component,
@@ -57,13 +59,21 @@ public:
     // What a preset or state load changes in the editor; message thread.
     void presetStateChanged();
 
-    // The preset bar's arrows: the neighbouring preset in library order, wrapping.
+    // Opens the preset browser over the tiles and pages, or closes it and shows
+    // the page again.
+    void showBrowser (bool open);
+    bool isBrowserOpen() const noexcept { return browserOpen; }
+
+    // The preset bar's arrows: the neighbouring preset in the browser's results
+    // (its last filter and search, also while closed), wrapping.
     void stepPreset (int step);
 
     const gui::Section& getSection (int index) const { return sections[static_cast<size_t> (index)]; }
     gui::NavTile& getNavTile (int index) { return *sections[static_cast<size_t> (index)].nav; }
     gui::PillButton& getModeButton() noexcept { return modeButton; }
     gui::PillButton& getInitButton() noexcept { return initButton; }
+    gui::PillButton& getPresetsButton() noexcept { return presetsButton; }
+    gui::Browser& getBrowser() noexcept { return browser; }
     gui::PresetBar& getPresetBar() noexcept { return presetBar; }
     const gui::SectionFrame& getPerformStrip() const noexcept { return perform; }
     const std::vector<std::unique_ptr<gui::Knob>>& getPerformKnobs() const noexcept { return performKnobs; }
@@ -82,7 +92,10 @@ private:
     std::vector<std::unique_ptr<gui::Knob>> performKnobs;
     gui::PillButton modeButton;
     gui::PresetBar presetBar;
+    gui::PillButton presetsButton;
     gui::PillButton initButton;
+    gui::Browser browser;
+    bool browserOpen = false;
     gui::PaintCache backdrop { true };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorContent)

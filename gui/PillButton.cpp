@@ -3,6 +3,8 @@
 #include "gui/Drawing.h"
 #include "gui/PressableAccessibility.h"
 
+#include <cmath>
+
 namespace nimbra::gui
 {
 PillButton::PillButton (const juce::String& labelText, const ThemeSource& themeSource, std::function<Rgb (const Palette&)> accentFunction,
@@ -35,5 +37,10 @@ void PillButton::paint (juce::Graphics& g)
 std::unique_ptr<juce::AccessibilityHandler> PillButton::createAccessibilityHandler()
 {
     return std::make_unique<PressableAccessibility> (*this, juce::AccessibilityRole::button, [this] { press(); });
+}
+
+int pillButtonWidth (const juce::String& label)
+{
+    return static_cast<int> (std::ceil (textWidth (font (Weight::semiBold, 11.0f), label))) + 20;
 }
 } // namespace nimbra::gui

@@ -31,4 +31,8 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PillButton)
 };
+
+// The width a pill button gives its label: measured in semi-bold 11 (it draws in
+// bold), rounded up, with 10 pixels either side.
+int pillButtonWidth (const juce::String& label);
 } // namespace nimbra::gui

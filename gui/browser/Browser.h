@@ -56,6 +56,26 @@ public:
     PillButton& getCloseButton() noexcept { return closeButton; }
 
 private:
+    // Whether an open save form is filled anew (its proposal follows the current
+    // preset) or left as the user is typing it.
+    enum class CardForm
+    {
+        refill,
+        keep
+    };
+
+    // Counts, selections, list and card from the current results; no library work.
+    void redisplay (CardForm form);
+    void showOnCard (const presets::Preset* preset, CardForm form);
+    const presets::Preset* selectedPreset() const;
+
+    void toggleFavourite (const presets::Preset* preset);
+    void saveCurrentSound (const juce::String& name, presets::Category category);
+    // Redisplays after a user-preset operation and tells on the card what went wrong.
+    void finishOperation (bool succeeded, const juce::String& failure);
+    void reportOutcome (bool succeeded, const juce::String& notice, const juce::String& failure);
+    void close();
+
     NimbraFlurrProcessor& processor;
     std::function<void()> onClose;
     BrowserResults results;
