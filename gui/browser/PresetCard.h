@@ -55,6 +55,9 @@ public:
     void showNotice (const juce::String& text);
     const juce::String& getNotice() const noexcept { return notice; }
 
+    // Why the open form refused its name, or empty.
+    const juce::String& getFormReason() const noexcept { return formReason; }
+
     void paint (juce::Graphics& g) override;
     void resized() override;
 
@@ -74,12 +77,26 @@ public:
     juce::TextEditor nameField;
 
 private:
+    // Return and Escape in the name field act on the form at once and go no
+    // further, so the browser around the card does not close as well.
+    struct NameFieldKeys final : juce::KeyListener
+    {
+        explicit NameFieldKeys (PresetCard& owner) : card (owner) {}
+        bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
+        PresetCard& card;
+    };
+
+    void showControlsOfMode();
+    void paintForm (juce::Graphics& g, float contentWidth);
+    void paintPreset (juce::Graphics& g, const presets::Preset& shown, float contentWidth);
+
     NimbraFlurrProcessor& processor;
     const ThemeSource& theme;
     const presets::Preset* preset = nullptr;
     Mode mode = Mode::view;
     juce::String notice;     // a failed disk operation
     juce::String formReason; // why the open form refused its name
+    NameFieldKeys nameFieldKeys { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetCard)
 };
