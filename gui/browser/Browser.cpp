@@ -20,6 +20,19 @@ constexpr int listRightMargin = cardWidth + 10; // the gap before the card
 constexpr int closeRightInset = 14;
 constexpr int closeTop = 10;
 constexpr int closeHeight = 22;
+constexpr int searchTextLeft = 28;
+constexpr int searchTextTop = 7;
+
+// A magnifier in the placeholder's colour at the search field's left end.
+void drawMagnifier (juce::Graphics& g, juce::Rectangle<float> field)
+{
+    const auto centre = juce::Point<float> (field.getX() + 15.0f, field.getCentreY() - 1.5f);
+    constexpr float radius = 4.5f;
+    g.setColour (juce::Colour (0xCCA3B0BC));
+    g.drawEllipse (centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius, 1.5f);
+    const auto handle = centre + juce::Point<float> (radius * 0.72f, radius * 0.72f);
+    g.drawLine (handle.x, handle.y, handle.x + 3.5f, handle.y + 3.5f, 1.8f);
+}
 
 constexpr PresetFilter userFilter { PresetFilter::Kind::user, presets::Category::pad };
 } // namespace
@@ -31,10 +44,13 @@ Browser::Browser (NimbraFlurrProcessor& owner, const ThemeSource& theme, std::fu
       sidebar (theme, [this] (PresetFilter chosen) { setFilter (chosen); }),
       list (theme, owner.library),
       card (owner, theme),
-      closeButton (juce::String::fromUTF8 ("\xe2\x9c\x95  CLOSE"), theme, [] (const Palette& p) { return p.textDim; },
+      // Inter has no heavy cross (U+2715) and no magnifier (U+2315): the close
+      // button uses the multiplication sign and the browser draws the magnifier.
+      closeButton (juce::String::fromUTF8 ("\xc3\x97  CLOSE"), theme, [] (const Palette& p) { return p.textDim; },
                    [this] { close(); })
 {
-    styleTextField (searchField, juce::String::fromUTF8 ("\xe2\x8c\x95  Search presets\xe2\x80\xa6"));
+    styleTextField (searchField, juce::String::fromUTF8 ("Search presets\xe2\x80\xa6"));
+    searchField.setIndents (searchTextLeft, searchTextTop); // room for the magnifier
     searchField.setTitle ("Search presets");
     searchField.addListener (this);
     searchField.addKeyListener (this);
@@ -238,6 +254,11 @@ void Browser::visibilityChanged()
     {
         card.setMode (PresetCard::Mode::view);
     }
+}
+
+void Browser::paintOverChildren (juce::Graphics& g)
+{
+    drawMagnifier (g, searchField.getBounds().toFloat());
 }
 
 void Browser::resized()

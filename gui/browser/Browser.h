@@ -48,6 +48,7 @@ public:
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
     void visibilityChanged() override;
     void resized() override;
+    void paintOverChildren (juce::Graphics& g) override;
 
     juce::TextEditor& getSearchField() noexcept { return searchField; }
     BrowserSidebar& getSidebar() noexcept { return sidebar; }

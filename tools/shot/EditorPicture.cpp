@@ -1,5 +1,6 @@
 #include "tools/shot/EditorPicture.h"
 
+#include "gui/NimbraFlurrEditor.h"
 #include "plugin/NimbraFlurrProcessor.h"
 
 #include <cmath>
@@ -12,7 +13,8 @@ juce::Rectangle<int> editorBoundsAt (float scale)
     return { static_cast<int> (std::lround (designWidth * scale)), static_cast<int> (std::lround (designHeight * scale)) };
 }
 
-juce::Image pictureOfEditor (NimbraFlurrProcessor& processor, int page, float scale)
+juce::Image pictureOfEditor (NimbraFlurrProcessor& processor, int page, float scale,
+                             const std::function<juce::String (EditorContent&)>& arrange, juce::String* error)
 {
     processor.focus.store (page);
     processor.uiScale.store (scale);
@@ -25,6 +27,17 @@ juce::Image pictureOfEditor (NimbraFlurrProcessor& processor, int page, float sc
     // same size here, so every picture of a scale has the window's size.
     const auto bounds = editorBoundsAt (scale);
     editor->setSize (bounds.getWidth(), bounds.getHeight());
+    if (arrange)
+    {
+        auto* flurr = dynamic_cast<NimbraFlurrEditor*> (editor.get());
+        const auto problem = flurr != nullptr ? arrange (flurr->getContent()) : juce::String ("the editor has no content to arrange");
+        if (problem.isNotEmpty())
+        {
+            if (error != nullptr)
+                *error = problem;
+            return {};
+        }
+    }
     return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
 }
 } // namespace nimbra::shot

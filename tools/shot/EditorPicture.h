@@ -2,8 +2,11 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
+
 namespace nimbra
 {
+class EditorContent;
 class NimbraFlurrProcessor;
 }
 
@@ -22,6 +25,9 @@ juce::Rectangle<int> editorBoundsAt (float scale);
 // The editor as it opens on `page` (0..5) at `scale`, painted offscreen: no
 // window, no X display needed. The page and scale go through the processor's
 // `focus` and `uiScale`, where a host's saved project would put them, and stay
-// there. The picture is editorBoundsAt (scale) in size. Message thread.
-juce::Image pictureOfEditor (NimbraFlurrProcessor& processor, int page, float scale);
+// there. The picture is editorBoundsAt (scale) in size. `arrange`, when given,
+// changes the editor's content before it is painted (opens the browser); an error
+// line from it gives no picture, and the line goes to `error`. Message thread.
+juce::Image pictureOfEditor (NimbraFlurrProcessor& processor, int page, float scale,
+                             const std::function<juce::String (EditorContent&)>& arrange = {}, juce::String* error = nullptr);
 } // namespace nimbra::shot

@@ -8,6 +8,8 @@ namespace nimbra::shot
 {
 namespace
 {
+const juce::StringArray optionsWithValue { "--page", "--scale", "--preset", "--search", "--filter", "--card", "--output", "-o" };
+
 juce::String pageList()
 {
     juce::StringArray names;
@@ -35,8 +37,27 @@ juce::String takeOption (ShotArguments& result, const juce::String& option, cons
     }
     else if (option == "--preset")
         result.preset = value;
+    else if (option == "--search")
+        result.browser.search = value;
+    else if (option == "--filter")
+    {
+        const auto filter = browserFilterNamed (value);
+        if (! filter)
+            return "--filter must be all, favourites, user or a category, got \"" + value + "\"";
+        result.browser.filter = *filter;
+    }
+    else if (option == "--card")
+    {
+        const auto mode = cardModeNamed (value);
+        if (! mode)
+            return "--card must be view, saveAs, rename or confirmDelete, got \"" + value + "\"";
+        result.browser.card = *mode;
+    }
     else
         result.output = value;
+
+    if (option == "--search" || option == "--filter" || option == "--card")
+        result.browser.open = true;
     return {};
 }
 } // namespace
@@ -53,10 +74,16 @@ ShotArguments parseShotArguments (const juce::StringArray& arguments)
             return result;
         }
 
+        if (argument == "--browser")
+        {
+            result.browser.open = true;
+            continue;
+        }
+
         // "--option VALUE" or "--option=VALUE".
         const bool inlineValue = argument.startsWith ("--") && argument.containsChar ('=');
         const auto option = inlineValue ? argument.upToFirstOccurrenceOf ("=", false, false) : argument;
-        if (option != "--page" && option != "--scale" && option != "--preset" && option != "--output" && option != "-o")
+        if (! optionsWithValue.contains (option))
         {
             result.error = argument.startsWith ("-") ? "unknown option " + option + " (see --help)"
                                                      : "unexpected argument \"" + argument + "\" (see --help)";
@@ -86,7 +113,8 @@ juce::String shotUsage()
     return R"usage(flurr-shot: paints Nimbra Flurr's editor to a PNG file, without a window.
 
 Usage:
-  flurr-shot [--page PAGE] [--scale S] [--preset NAME|KEY] --output FILE.png
+  flurr-shot [--page PAGE] [--scale S] [--preset NAME|KEY]
+             [--browser] [--search TEXT] [--filter FILTER] [--card MODE] --output FILE.png
 
   --page PAGE              osc1, osc2, filter, envelopes, lfo or effects (or 0 to 5);
                            default filter, where a new instance opens
@@ -95,6 +123,16 @@ Usage:
   --preset NAME|KEY        a factory or user preset: "Honey Lead", "factory/Honey Lead",
                            "user/My Pad"; a bare name finds the factory preset first.
                            Default: the home preset, "factory/Vizi Classic".
+  --browser                the preset browser open over the pages, as the PRESETS
+                           button opens it (the user folder is read again)
+  --search TEXT            the browser with TEXT typed into its search field
+  --filter FILTER          the browser with a sidebar filter chosen: all, favourites,
+                           user or a category ("pad", "e-piano", "synth piano", ...)
+  --card MODE              the browser's card in one mode: view, saveAs, rename or
+                           confirmDelete. rename and confirmDelete need a user preset:
+                           the current one (--preset user/NAME) when it is listed,
+                           else the first user preset listed is loaded
+                           --search, --filter and --card open the browser themselves
   --output FILE, -o FILE   the PNG file; written beside it first, moved into place when
                            complete. An existing FILE must be a regular file
   --help, -h               this text

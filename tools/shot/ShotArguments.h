@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/shot/BrowserView.h"
+
 #include <juce_core/juce_core.h>
 
 namespace nimbra::shot
@@ -11,6 +13,7 @@ struct ShotArguments
     float scale = 1.0f;  // --scale, 0.75 to 2
     juce::String preset; // --preset name or key; empty keeps the home preset
     juce::String output; // --output, -o: the PNG file
+    BrowserView browser; // --browser, --search, --filter, --card
     bool help = false;
 
     // Empty when the line was valid; otherwise one line saying what is wrong.

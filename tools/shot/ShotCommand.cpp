@@ -69,10 +69,14 @@ int runShotCommand (const ShotArguments& arguments, std::ostream& output, std::o
         processor.currentPreset.applyPreset (*preset);
     }
 
-    const auto picture = pictureOfEditor (processor, arguments.page, arguments.scale);
+    std::function<juce::String (EditorContent&)> arrange;
+    if (arguments.browser.open)
+        arrange = [&view = arguments.browser] (EditorContent& content) { return arrangeBrowser (content, view); };
+    juce::String problem;
+    const auto picture = pictureOfEditor (processor, arguments.page, arguments.scale, arrange, &problem);
     if (! picture.isValid())
     {
-        reportError (errors, "the plug-in made no editor to picture");
+        reportError (errors, problem.isNotEmpty() ? problem : juce::String ("the plug-in made no editor to picture"));
         return exitFailed;
     }
     if (auto written = writePng (picture, target); written.failed())
@@ -80,7 +84,8 @@ int runShotCommand (const ShotArguments& arguments, std::ostream& output, std::o
         reportError (errors, written.getErrorMessage());
         return exitFailed;
     }
-    output << render::oneLine (target.getFullPathName()) << ": " << pageNames[static_cast<std::size_t> (arguments.page)] << ", "
+    const auto shown = arguments.browser.open ? "browser" : pageNames[static_cast<std::size_t> (arguments.page)];
+    output << render::oneLine (target.getFullPathName()) << ": " << shown << ", "
            << picture.getWidth() << " x " << picture.getHeight() << std::endl;
     return 0;
 }
