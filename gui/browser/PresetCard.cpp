@@ -129,11 +129,12 @@ PresetCard::~PresetCard()
 
 void PresetCard::setPreset (const presets::Preset* shown)
 {
-    const auto keyOf = [] (const presets::Preset* p) { return p != nullptr ? presets::presetKey (*p) : juce::String(); };
-    // The library's lists are rebuilt by every scan, so the same preset may come
-    // back at another address.
-    if (keyOf (shown) != keyOf (preset))
+    // The library's lists are rebuilt by every scan: the old pointer may already
+    // dangle, and the same preset may come back at another address.
+    const auto key = shown != nullptr ? presets::presetKey (*shown) : juce::String();
+    if (key != shownKey)
         notice.clear();
+    shownKey = key;
     preset = shown;
     showControlsOfMode();
     repaint();
@@ -233,6 +234,11 @@ void PresetCard::commit()
         onRename (typed);
     else if (confirmed == Mode::saveAs && onSaveAs)
         onSaveAs (typed, chosenCategory);
+}
+
+juce::String PresetCard::deleteQuestion (const presets::Preset& shown)
+{
+    return "Delete \"" + shown.name + "\"? This can't be undone.";
 }
 
 void PresetCard::resized()
@@ -376,7 +382,7 @@ void PresetCard::paintPreset (juce::Graphics& g, const presets::Preset& shown, f
     {
         g.setColour (questionColour);
         g.setFont (font (Weight::semiBold, 11.0f));
-        g.drawText ("Delete \"" + shown.name + "\"? This can't be undone.", juce::Rectangle<float> (margin, questionTop, cw, questionHeight),
+        g.drawText (deleteQuestion (shown), juce::Rectangle<float> (margin, questionTop, cw, questionHeight),
                     juce::Justification::centredLeft, false);
     }
 }

@@ -58,6 +58,9 @@ public:
     // Why the open form refused its name, or empty.
     const juce::String& getFormReason() const noexcept { return formReason; }
 
+    // "Delete "<name>"? This can't be undone."
+    static juce::String deleteQuestion (const presets::Preset& shown);
+
     void paint (juce::Graphics& g) override;
     void resized() override;
 
@@ -93,6 +96,7 @@ private:
     NimbraFlurrProcessor& processor;
     const ThemeSource& theme;
     const presets::Preset* preset = nullptr;
+    juce::String shownKey; // of `preset`, which a rescan may leave dangling
     Mode mode = Mode::view;
     juce::String notice;     // a failed disk operation
     juce::String formReason; // why the open form refused its name
