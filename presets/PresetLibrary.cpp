@@ -4,8 +4,25 @@
 #include "presets/PresetJson.h"
 #include "presets/PresetName.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace nimbra::presets
 {
+namespace
+{
+// Removes the file; one already gone counts as removed. Says why otherwise
+// (a read-only folder, a file the user may not touch).
+juce::Result removeFile (const juce::File& file)
+{
+    errno = 0;
+    if (file.deleteFile())
+        return juce::Result::ok();
+    const auto why = errno;
+    return juce::Result::fail (why != 0 ? juce::String (std::strerror (why)) : juce::String ("the file cannot be removed"));
+}
+} // namespace
+
 PresetLibrary::PresetLibrary (juce::File userDataFolder)
     : root (std::move (userDataFolder)),
       userFolder (root),
@@ -110,10 +127,23 @@ bool PresetLibrary::renameUserPreset (juce::String oldName, const juce::String& 
 
     // A stored name that is no plain file name has no file of its own to remove.
     const auto oldFile = userPresetFile (oldName);
+    auto removed = juce::Result::ok();
     if (oldFile != juce::File() && ! isSameFile (oldFile, userPresetFile (newName)))
-        oldFile.deleteFile();
+        removed = removeFile (oldFile);
 
-    changeFavourites ({ oldKey }, wasFavourite ? juce::StringArray { userPresetKey (newName) } : juce::StringArray {});
+    const auto newKeys = wasFavourite ? juce::StringArray { userPresetKey (newName) } : juce::StringArray {};
+    if (removed.wasOk())
+    {
+        changeFavourites ({ oldKey }, newKeys);
+    }
+    else
+    {
+        // Both files are listed now; the old one keeps its star.
+        tell ("The preset \"" + oldName + "\" was renamed to \"" + newName + "\", but its old file stayed ("
+              + removed.getErrorMessage() + "), so both are listed.");
+        if (! newKeys.isEmpty())
+            changeFavourites ({}, newKeys);
+    }
 
     scanUserPresets();
     return true;
@@ -123,8 +153,14 @@ bool PresetLibrary::deleteUserPreset (juce::String name)
 {
     const auto key = userPresetKey (name);
     const auto file = userPresetFile (name);
-    if (find (key) == nullptr || file == juce::File() || ! file.deleteFile())
+    if (find (key) == nullptr || file == juce::File())
         return false;
+
+    if (const auto removed = removeFile (file); removed.failed())
+    {
+        tell ("The preset \"" + name + "\" was not deleted: " + removed.getErrorMessage() + ".");
+        return false;
+    }
 
     if (isFavourite (key))
         changeFavourites ({ key }, {});

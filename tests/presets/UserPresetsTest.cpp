@@ -342,4 +342,50 @@ TEST_F (UserPresets, FailedWritesKeepOldFilesAndLists)
     // Only the old preset is left as a file: no temporary file stays behind.
     EXPECT_EQ (userData.listing(), juce::StringArray { "Presets/Old.flurrpreset" });
 }
+
+// The old file cannot go when a folder of its name is in the way (the preset
+// itself lives in a file of another name); as root this is the one failure
+// permissions cannot prevent.
+TEST_F (UserPresets, FailedRemovalsAreSaidAndLoseNothing)
+{
+    userData.write ("Presets/kept.flurrpreset", presetJson ("Stuck"));
+    userData.write ("Presets/Stuck.flurrpreset/inside", "keeps the folder from being removed");
+    library.scanUserPresets();
+    ASSERT_TRUE (library.setFavourite ("user/Stuck", true));
+
+    EXPECT_FALSE (library.deleteUserPreset ("Stuck"));
+    EXPECT_TRUE (library.takeNotice().startsWith ("The preset \"Stuck\" was not deleted: ")) << "a failed delete is said";
+    EXPECT_NE (library.find ("user/Stuck"), nullptr);
+    EXPECT_EQ (library.favourites, std::set<juce::String> { "user/Stuck" });
+
+    // The new file is written; the old preset stays listed, with its star.
+    EXPECT_TRUE (library.renameUserPreset ("Stuck", "Moved"));
+    const auto notice = library.takeNotice();
+    EXPECT_TRUE (notice.contains ("\"Stuck\" was renamed to \"Moved\", but its old file stayed")) << notice;
+    EXPECT_EQ (userNames (library), (std::vector<juce::String> { "Moved", "Stuck" }));
+    EXPECT_EQ (library.favourites, (std::set<juce::String> { "user/Moved", "user/Stuck" }));
+}
+
+// A read-only folder refuses the delete; root may write anyway, so the test
+// probes the folder first.
+TEST_F (UserPresets, DeleteInAReadOnlyFolderIsSaid)
+{
+    ASSERT_TRUE (library.saveUserPreset (makePreset ("Locked")));
+    const auto folder = library.userPresetFolder();
+    ASSERT_TRUE (folder.setReadOnly (true, false));
+    const auto probe = folder.getChildFile ("probe");
+    const bool permissionsBind = ! probe.create().wasOk();
+    probe.deleteFile();
+    if (! permissionsBind)
+    {
+        folder.setReadOnly (false, false);
+        GTEST_SKIP() << "running as root: a read-only folder still takes writes";
+    }
+
+    EXPECT_FALSE (library.deleteUserPreset ("Locked"));
+    folder.setReadOnly (false, false);
+    EXPECT_TRUE (library.takeNotice().startsWith ("The preset \"Locked\" was not deleted: ")) << "a failed delete is said";
+    EXPECT_TRUE (presetFile ("Locked.flurrpreset").existsAsFile());
+    EXPECT_NE (library.find ("user/Locked"), nullptr);
+}
 } // namespace
