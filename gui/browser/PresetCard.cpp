@@ -382,8 +382,9 @@ void PresetCard::paintPreset (juce::Graphics& g, const presets::Preset& shown, f
     {
         g.setColour (questionColour);
         g.setFont (font (Weight::semiBold, 11.0f));
-        g.drawText (deleteQuestion (shown), juce::Rectangle<float> (margin, questionTop, cw, questionHeight),
-                    juce::Justification::centredLeft, false);
+        // Two lines: even a short name makes the question wider than the card.
+        g.drawFittedText (deleteQuestion (shown), juce::Rectangle<float> (margin, questionTop, cw, questionHeight).toNearestInt(),
+                          juce::Justification::centredLeft, 2, 1.0f);
     }
 }
 } // namespace nimbra::gui
