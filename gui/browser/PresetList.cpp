@@ -92,7 +92,7 @@ void PresetList::paint (juce::Graphics& g)
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
 
-    drawInsetPanel (g, { 0.0f, 0.0f, w, h });
+    panel.draw (g, *this, "panel", [w, h] (juce::Graphics& pg) { drawInsetPanel (pg, { 0.0f, 0.0f, w, h }); });
     g.reduceClipRegion (juce::Rectangle<float> (2.0f, 4.0f, w - 4.0f, h - 8.0f).toNearestInt());
 
     const juce::Colour dimText (0xFFA3B0BC);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/PaintCache.h"
 #include "gui/Theme.h"
 #include "presets/PresetLibrary.h"
 
@@ -59,6 +60,7 @@ private:
     int selectedRow = -1;
     int hoveredRow = -1;
     float scroll = 0.0f;
+    PaintCache panel; // the well's gradient costs more than all the rows
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetList)
 };
