@@ -148,6 +148,78 @@ TEST_F (EditorContentTest, InitAppliesTheHomePreset)
     EXPECT_EQ (processor.currentPreset.getCurrentPresetKey(), nimbra::CurrentPreset::homePresetKey);
 }
 
+// PRESETS (and a click on the preset bar) put the browser in place of the tiles
+// and pages; closing it shows the page that was shown before.
+TEST_F (EditorContentTest, PresetsButtonOpensAndClosesTheBrowser)
+{
+    auto& presets = content.getPresetsButton();
+    auto& browser = content.getBrowser();
+    EXPECT_EQ (presets.getBounds(), juce::Rectangle<int> (574, 18, gui::pillButtonWidth ("PRESETS"), 24));
+    EXPECT_EQ (content.getInitButton().getX(), presets.getRight() + 6);
+    EXPECT_EQ (browser.getBounds(), juce::Rectangle<int> (16, 64, 868, 372));
+    EXPECT_EQ (content.getChildren().getLast(), &browser) << "above the pages";
+    EXPECT_FALSE (browser.isVisible());
+
+    const gui::Palette palette;
+    content.setFocus (4);
+    const std::function<void()> openers[] = { [&] { presets.onClick(); }, [&] { content.getPresetBar().onOpen(); } };
+    for (const auto& open : openers)
+    {
+        open();
+        EXPECT_TRUE (content.isBrowserOpen());
+        EXPECT_TRUE (browser.isVisible());
+        EXPECT_TRUE (presets.accent (palette) == palette.osc);
+        for (int k = 0; k < 6; ++k)
+        {
+            EXPECT_FALSE (content.getNavTile (k).isVisible()) << k;
+            EXPECT_FALSE (content.getSection (k).page.isVisible()) << k;
+        }
+
+        presets.onClick();
+        EXPECT_FALSE (content.isBrowserOpen());
+        EXPECT_FALSE (browser.isVisible());
+        EXPECT_TRUE (presets.accent (palette) == palette.text);
+        for (int k = 0; k < 6; ++k)
+        {
+            EXPECT_TRUE (content.getNavTile (k).isVisible()) << k;
+            EXPECT_EQ (content.getSection (k).page.isVisible(), k == 4) << k;
+        }
+    }
+}
+
+// The bar's arrows step through the browser's last filtered list, also once it
+// is closed; a load from outside the browser moves its selection while it is open.
+TEST_F (EditorContentTest, ArrowsStepThroughTheBrowsersFilteredList)
+{
+    auto& browser = content.getBrowser();
+    content.showBrowser (true);
+    browser.setFilter ({ presets::PresetFilter::Kind::category, presets::Category::bass });
+    const auto basses = browser.getResults();
+    ASSERT_GE (basses.size(), 3u);
+    content.showBrowser (false);
+
+    const auto current = [this] { return processor.currentPreset.getCurrentPresetKey(); };
+    auto& bar = content.getPresetBar();
+    ASSERT_EQ (current(), CurrentPreset::homePresetKey) << "no bass preset";
+    const struct
+    {
+        int step;
+        std::size_t expected;
+    } steps[] = { { +1, 0 }, { +1, 1 }, { -1, 0 }, { -1, basses.size() - 1 }, { +1, 0 } };
+    for (const auto& s : steps)
+    {
+        bar.onStep (s.step);
+        EXPECT_EQ (current(), presets::presetKey (*basses[s.expected])) << s.step;
+    }
+
+    content.showBrowser (true);
+    bar.onStep (+1);
+    EXPECT_EQ (browser.getList().getSelectedRow(), 1) << "the open browser follows the load";
+    content.getInitButton().onClick();
+    EXPECT_EQ (browser.getList().getSelectedRow(), -1) << "Vizi Classic is no bass";
+    EXPECT_EQ (browser.getCard().getPreset(), processor.library.find (CurrentPreset::homePresetKey));
+}
+
 // A state restored on the host's thread calls back there: nothing may touch the
 // editor on that thread, and a callback still queued when the window closes
 // must find it gone.
