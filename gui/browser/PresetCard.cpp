@@ -112,6 +112,15 @@ PresetCard::PresetCard (NimbraFlurrProcessor& owner, const ThemeSource& themeSou
     styleTextField (nameField, "Preset name");
     nameField.setTitle ("Preset name");
     nameField.addKeyListener (&nameFieldKeys);
+    nameField.onTextChange = [this]
+    {
+        // The refusal was about the name as it stood.
+        if (formReason.isNotEmpty())
+        {
+            formReason.clear();
+            repaint();
+        }
+    };
 
     for (auto* button : { &starButton, &saveAsButton, &renameButton, &deleteButton, &confirmButton, &cancelButton })
         addChildComponent (button);

@@ -42,8 +42,9 @@ public:
     void setMode (Mode newMode);
     Mode getMode() const noexcept { return mode; }
 
-    // Confirms the open form. A name that sanitises to nothing keeps the form open
-    // and says why on the card.
+    // Confirms the open form. A name that leaves no file name once sanitised
+    // (nothing but spaces and dots) keeps the form open and says why on the card
+    // until the name is edited.
     void commit();
 
     // The preset shown, or null; set by the browser after every refresh.

@@ -153,6 +153,13 @@ TEST_F (PresetCardTest, NamesWithoutAFileNameKeepTheFormOpenAndSayWhy)
             }
 
     EXPECT_GT (pixelsOf (reasonColour, reasonStrip), 20) << "the reason is on the card";
+
+    // Editing the name takes the complaint away.
+    window.getPeer()->handleKeyPress (juce::KeyPress ('x', {}, 'x'));
+    runMessageLoop();
+    EXPECT_TRUE (card.nameField.getText().endsWith ("x"));
+    EXPECT_TRUE (card.getFormReason().isEmpty());
+
     type ("Better");
     EXPECT_TRUE (press (juce::KeyPress::returnKey));
     EXPECT_EQ (renamed, std::vector<juce::String> { "Better" });
