@@ -4,7 +4,7 @@
 //
 // The idle benchmark needs an X display (run under xvfb-run); the others paint
 // offscreen.
-#include "gui/browser/BrowserResults.h"
+#include "gui/NimbraFlurrEditor.h"
 #include "gui/displays/EnvDisplay.h"
 #include "gui/displays/FilterDisplay.h"
 #include "gui/displays/FxDisplay.h"
@@ -206,50 +206,73 @@ const juce::File& thousandUserPresetsFolder()
     return presets.folder;
 }
 
-// One keystroke of a search typed into the open browser: the list is worked
-// out anew over the whole library.
+// The editor of a processor whose user folder holds the 1,000 presets, with
+// its browser open.
+struct OpenBrowser
+{
+    OpenBrowser()
+    {
+        content().showBrowser (true);
+    }
+
+    nimbra::EditorContent& content() { return dynamic_cast<nimbra::NimbraFlurrEditor&> (*editor).getContent(); }
+    nimbra::gui::Browser& browser() { return content().getBrowser(); }
+
+    nimbra::NimbraFlurrProcessor processor { thousandUserPresetsFolder() };
+    std::unique_ptr<juce::AudioProcessorEditor> editor = openEditor (processor);
+};
+
+// One keystroke of a search typed into the open browser: the field's text
+// changes and the browser hears of it as the change message would tell it; the
+// list, the sidebar counts and the card are redone over the whole library.
 void browserSearchKeystroke (benchmark::State& state)
 {
-    nimbra::presets::PresetLibrary library (thousandUserPresetsFolder());
-    nimbra::gui::BrowserResults browser (library);
+    OpenBrowser open;
+    auto& browser = open.browser();
+    auto& field = browser.getSearchField();
     const char* typed[] = { "w", "wa", "war", "warm", "warm ", "warm p", "warm pa", "warm pad" };
     std::size_t next = 0;
     for (auto _ : state)
     {
-        browser.setQuery (typed[next]);
+        field.setText (typed[next], false);
+        browser.textEditorTextChanged (field);
         next = (next + 1) % std::size (typed);
-        benchmark::DoNotOptimize (browser.results().data());
+        benchmark::DoNotOptimize (browser.getList().getItems().data());
     }
-    state.SetLabel (std::to_string (library.inLibraryOrder().size()) + " presets");
+    state.SetLabel (std::to_string (open.processor.library.inLibraryOrder().size()) + " presets");
 }
 BENCHMARK (browserSearchKeystroke)->Unit (benchmark::kMillisecond);
 
 // The redisplay after a star, a save or a change of preset: search texts,
-// counts and list, no file read.
+// counts, list and card, no file read.
 void browserRefresh (benchmark::State& state)
 {
-    nimbra::presets::PresetLibrary library (thousandUserPresetsFolder());
-    nimbra::gui::BrowserResults browser (library);
-    browser.setQuery ("warm pad");
+    OpenBrowser open;
+    auto& browser = open.browser();
+    browser.getSearchField().setText ("warm pad", false);
+    browser.textEditorTextChanged (browser.getSearchField());
     for (auto _ : state)
     {
         browser.refresh (false);
-        benchmark::DoNotOptimize (browser.results().data());
+        benchmark::DoNotOptimize (browser.getList().getItems().data());
     }
 }
 BENCHMARK (browserRefresh)->Unit (benchmark::kMillisecond);
 
-// Opening the browser: the user folder and the favourites file are read again.
+// Opening the browser from the editor (and closing it, which costs next to
+// nothing): the user folder and the favourites file are read again, then
+// everything is shown.
 void browserOpenWithReload (benchmark::State& state)
 {
-    nimbra::presets::PresetLibrary library (thousandUserPresetsFolder());
-    nimbra::gui::BrowserResults browser (library);
+    OpenBrowser open;
+    auto& content = open.content();
     for (auto _ : state)
     {
-        browser.refresh (true);
-        benchmark::DoNotOptimize (browser.results().data());
+        content.showBrowser (false);
+        content.showBrowser (true);
+        benchmark::DoNotOptimize (open.browser().getList().getItems().data());
     }
-    state.SetLabel (std::to_string (library.userPresets.size()) + " user presets");
+    state.SetLabel (std::to_string (open.processor.library.userPresets.size()) + " user presets");
 }
 BENCHMARK (browserOpenWithReload)->Unit (benchmark::kMillisecond);
 

@@ -89,6 +89,10 @@ TEST_F (FlurrShot, RefusesBadArgumentsClearly)
         { "-o .", 1, "" },
         { "-o /dev/null", 1, "" },
         { "--preset \"$(printf 'Bad\\nName')\" -o a.png", 1, "unknown preset \"Bad\\nName\"" },
+        { "--filter pianos -o a.png", 2, "--filter must be all, favourites, user or a category, got \"pianos\"" },
+        { "--card edit -o a.png", 2, "--card must be view, saveAs, rename or confirmDelete" },
+        { "--search", 2, "--search needs a value" },
+        { "--card rename -o a.png", 1, "--card rename needs a user preset" }, // the user folder is empty
     };
     for (const auto& c : cases)
     {
@@ -104,4 +108,34 @@ TEST_F (FlurrShot, RefusesBadArgumentsClearly)
     const auto help = run ("--help");
     EXPECT_EQ (help.exitStatus, 0);
     EXPECT_TRUE (help.out.contains ("osc1, osc2, filter, envelopes, lfo or effects")) << help.out;
+    EXPECT_TRUE (help.out.contains ("--browser")) << help.out;
+}
+
+// The browser over the pages, with a search, a filter and each card mode; the
+// modes that act on a user preset load the first one listed.
+TEST_F (FlurrShot, PaintsTheBrowser)
+{
+    scratch.write ("user/Presets/Dark Pad.flurrpreset", R"({"name": "Dark Pad", "category": "Pad", "params": {"cutoff": 300}})");
+    ASSERT_EQ (run ("-o page.png").exitStatus, 0);
+    const auto page = juce::ImageFileFormat::loadFrom (work ("page.png"));
+
+    const char* views[] = { "--browser", "--search 'warm pad' --filter pad", "--card saveAs --scale 2",
+                            "--card rename --filter user", "--card confirmDelete" };
+    for (const auto* view : views)
+    {
+        SCOPED_TRACE (view);
+        work ("browser.png").deleteFile();
+        const auto result = run (juce::String (view) + " -o browser.png");
+        ASSERT_EQ (result.exitStatus, 0) << result.err;
+        EXPECT_TRUE (result.out.contains ("browser.png: browser, ")) << result.out;
+
+        const auto picture = juce::ImageFileFormat::loadFrom (work ("browser.png"));
+        ASSERT_TRUE (picture.isValid());
+        const auto scaled = picture.rescaled (page.getWidth(), page.getHeight());
+        int differing = 0;
+        for (int y = 64; y < 436; y += 4)
+            for (int x = 16; x < 884; x += 4)
+                differing += scaled.getPixelAt (x, y) != page.getPixelAt (x, y);
+        EXPECT_GT (differing, 5000) << "the browser covers the tiles and the page";
+    }
 }
