@@ -333,6 +333,17 @@ TEST_F (BrowserTest, ShowingRereadsTheUserFolder)
     EXPECT_EQ (itemFor (userPresets).count, 2);
 }
 
+// A favourites file that cannot be read is moved aside when the browser opens,
+// and the card says so.
+TEST_F (BrowserTest, ShowingTellsOfADamagedFavouritesFile)
+{
+    userData.write ("favourites.json", "{\"favourites\": [\"factory/Vizi");
+    content.showBrowser (true);
+    EXPECT_TRUE (browser.getCard().getNotice().contains ("favourites")) << browser.getCard().getNotice();
+    EXPECT_TRUE (userData.path().getChildFile ("favourites.json.damaged").existsAsFile());
+    EXPECT_FALSE (processor.library.hasNotice()) << "told once";
+}
+
 // The user folder made unwritable under a browser that lists and shows the user
 // preset "Kept"; the permissions come back before the folder is removed.
 class RefusingDisk : public BrowserTest
