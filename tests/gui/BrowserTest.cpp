@@ -192,6 +192,13 @@ TEST_F (BrowserTest, CountsIgnoreTheSearchAndFollowAStarAtOnce)
     EXPECT_EQ (itemFor (favourites).count, 0);
     EXPECT_TRUE (browser.getResults().empty());
     EXPECT_TRUE (browser.getList().getItems().empty());
+
+    // The card's star, with the current preset filtered out, stars the current preset.
+    choose (categoryFilter (Category::strings));
+    ASSERT_EQ (browser.getList().getSelectedRow(), -1);
+    browser.getCard().starButton.onClick();
+    EXPECT_TRUE (processor.library.isFavourite (CurrentPreset::homePresetKey));
+    EXPECT_EQ (itemFor (favourites).count, 1);
 }
 
 // A save the filter or search would hide switches the list to USER, keeps the
