@@ -19,6 +19,7 @@ constexpr float nameShare = 0.42f;   // of the row width, for the name
 constexpr float categoryWidth = 76.0f;
 constexpr float wheelPixels = 78.0f;       // three rows per unit of a notched wheel
 constexpr float smoothWheelPixels = 300.0f; // a trackpad's deltas are small and many
+constexpr int cornerRows = 3;              // rows of the well its rounded corners reach into
 
 const juce::String filledStar = juce::String::fromUTF8 ("\xe2\x98\x85"); // U+2605
 const juce::String hollowStar = juce::String::fromUTF8 ("\xe2\x98\x86"); // U+2606
@@ -92,7 +93,21 @@ void PresetList::paint (juce::Graphics& g)
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
 
-    panel.draw (g, *this, "panel", [w, h] (juce::Graphics& pg) { drawInsetPanel (pg, { 0.0f, 0.0f, w, h }); });
+    // The well is opaque but for its rounded corners, where the browser shows
+    // through: its middle band is copied from an opaque image, the two ends are
+    // painted as they are.
+    const auto paintWell = [w, h] (juce::Graphics& pg) { drawInsetPanel (pg, { 0.0f, 0.0f, w, h }); };
+    const juce::Rectangle<int> middle (0, cornerRows, getWidth(), getHeight() - 2 * cornerRows);
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (middle);
+        panelMiddle.draw (g, *this, "well", paintWell);
+    }
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.excludeClipRegion (middle);
+        paintWell (g);
+    }
     g.reduceClipRegion (juce::Rectangle<float> (2.0f, 4.0f, w - 4.0f, h - 8.0f).toNearestInt());
 
     const juce::Colour dimText (0xFFA3B0BC);

@@ -60,7 +60,7 @@ private:
     int selectedRow = -1;
     int hoveredRow = -1;
     float scroll = 0.0f;
-    PaintCache panel; // the well's gradient costs more than all the rows
+    PaintCache panelMiddle { true }; // the well's gradient costs more than all the rows
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetList)
 };
