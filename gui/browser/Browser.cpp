@@ -76,15 +76,21 @@ Browser::Browser (NimbraFlurrProcessor& owner, const ThemeSource& theme, std::fu
         toggleFavourite (shown != nullptr ? shown : processor.library.find (processor.currentPreset.getCurrentPresetKey()));
     };
     card.onSaveAs = [this] (const juce::String& name, presets::Category category) { saveCurrentSound (name, category); };
+    // Both act on the selected row only; the card may show a current preset the
+    // filter hides, with no row selected.
     card.onRename = [this] (const juce::String& name)
     {
-        const bool renamed = processor.currentPreset.renameUserPreset (selectedPreset(), name);
-        finishOperation (renamed, "The preset could not be renamed.");
+        const auto* selected = selectedPreset();
+        const bool renamed = processor.currentPreset.renameUserPreset (selected, name);
+        finishOperation (renamed, selected == nullptr ? "Pick the preset in the list to rename it."
+                                                      : "The preset could not be renamed.");
     };
     card.onDelete = [this]
     {
-        const bool deleted = processor.currentPreset.deleteUserPreset (selectedPreset());
-        finishOperation (deleted, "The preset could not be deleted.");
+        const auto* selected = selectedPreset();
+        const bool deleted = processor.currentPreset.deleteUserPreset (selected);
+        finishOperation (deleted, selected == nullptr ? "Pick the preset in the list to delete it."
+                                                      : "The preset could not be deleted.");
     };
 
     card.setMode (PresetCard::Mode::view);

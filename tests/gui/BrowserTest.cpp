@@ -351,6 +351,32 @@ TEST_F (BrowserTest, ShowingTellsOfADamagedFavouritesFile)
     EXPECT_FALSE (processor.library.hasNotice()) << "told once";
 }
 
+// With the current user preset hidden by the filter the card still shows it,
+// but RENAME and DELETE act on the selected row only: nothing changes, and the
+// card says what to do.
+TEST_F (BrowserTest, RenameAndDeleteNeedASelectedRow)
+{
+    userData.write ("Presets/Kept.flurrpreset", presetFile ("Kept"));
+    content.showBrowser (true);
+    choose (userPresets);
+    browser.activateRow (0);
+    choose (categoryFilter (Category::strings));
+    auto& card = browser.getCard();
+    ASSERT_EQ (card.getPreset(), processor.library.find ("user/Kept"));
+    ASSERT_EQ (browser.getList().getSelectedRow(), -1);
+
+    const auto files = userData.listing();
+    for (const auto mode : { Mode::rename, Mode::confirmDelete })
+    {
+        card.setMode (mode);
+        card.nameField.setText ("Renamed", juce::dontSendNotification);
+        card.commit();
+        EXPECT_TRUE (card.getNotice().startsWith ("Pick the preset in the list")) << card.getNotice();
+        EXPECT_EQ (userData.listing(), files);
+        EXPECT_EQ (processor.currentPreset.getCurrentPresetKey(), "user/Kept");
+    }
+}
+
 // The user folder made unwritable under a browser that lists and shows the user
 // preset "Kept"; the permissions come back before the folder is removed.
 class RefusingDisk : public BrowserTest
