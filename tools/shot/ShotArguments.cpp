@@ -124,15 +124,14 @@ Usage:
                            "user/My Pad"; a bare name finds the factory preset first.
                            Default: the home preset, "factory/Vizi Classic".
   --browser                the preset browser open over the pages, as the PRESETS
-                           button opens it (the user folder is read again)
-  --search TEXT            the browser with TEXT typed into its search field
-  --filter FILTER          the browser with a sidebar filter chosen: all, favourites,
-                           user or a category ("pad", "e-piano", "synth piano", ...)
-  --card MODE              the browser's card in one mode: view, saveAs, rename or
-                           confirmDelete. rename and confirmDelete need a user preset:
-                           the current one (--preset user/NAME) when it is listed,
-                           else the first user preset listed is loaded
-                           --search, --filter and --card open the browser themselves
+                           button opens it; --search, --filter and --card open it too
+  --search TEXT            TEXT typed into the browser's search field
+  --filter FILTER          the browser's sidebar filter: all, favourites, user or a
+                           category ("pad", "e-piano", "synth piano", ...); default all
+  --card MODE              the browser's card in one mode: view (the default), saveAs,
+                           rename or confirmDelete. rename and confirmDelete need a user
+                           preset on the card: the current one (--preset user/NAME) when
+                           it is listed, else the first user preset listed is loaded
   --output FILE, -o FILE   the PNG file; written beside it first, moved into place when
                            complete. An existing FILE must be a regular file
   --help, -h               this text
