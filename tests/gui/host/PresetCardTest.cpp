@@ -2,7 +2,7 @@
 // reason, the form left open), Return and Escape in the name field, which
 // actions a factory and a user preset offer, the delete question and the notice
 // of a failed operation.
-#include "EditorTestRig.h"
+#include "gui/EditorTestRig.h"
 
 #include "gui/browser/PresetCard.h"
 #include "plugin/X11WindowAtoms.h"

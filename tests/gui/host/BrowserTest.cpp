@@ -2,8 +2,8 @@
 // search field and sidebar, counts, stars, the save that switches to USER, the
 // keys, rereading the user folder on every showing, and what the card says when
 // the disk refuses an operation.
-#include "EditorTestRig.h"
-#include "WidgetRig.h"
+#include "gui/EditorTestRig.h"
+#include "gui/WidgetRig.h"
 
 #include "plugin/X11WindowAtoms.h"
 #include "presets/AsciiCase.h"
