@@ -21,6 +21,11 @@ set_target_properties(nimbra_editor_host_tests PROPERTIES
 gtest_discover_tests(nimbra_editor_host_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                      PROPERTIES ENVIRONMENT "NIMBRA_FLURR_USER_DATA=${CMAKE_BINARY_DIR}/test-user-data" TIMEOUT 120)
 
+add_test(NAME UnprivilegedUser.BrowserOnReadOnlyFolder
+         COMMAND ${NIMBRA_AS_UNPRIVILEGED_USER} ${CMAKE_CURRENT_LIST_DIR}/on_bare_x_server.sh
+                 $<TARGET_FILE:nimbra_editor_host_tests> --gtest_filter=RefusingDisk.ReadOnlyFolderRefusesSaveAndDeleteWithANotice)
+set_tests_properties(UnprivilegedUser.BrowserOnReadOnlyFolder PROPERTIES SKIP_RETURN_CODE 77 FAIL_REGULAR_EXPRESSION "SKIPPED" TIMEOUT 120)
+
 # The editor's costs (Google Benchmark; its idle figure wants an X display).
 if(benchmark_FOUND AND NIMBRA_BUILD_BENCHMARKS)
     file(GLOB NIMBRA_GUI_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/benchmarks/gui/*.cpp)
