@@ -7,6 +7,11 @@
 
 namespace nimbra::gui
 {
+namespace
+{
+constexpr float captionInset = 6.0f;
+}
+
 PillButton::PillButton (const juce::String& labelText, const ThemeSource& themeSource, std::function<Rgb (const Palette&)> accentFunction,
                         std::function<void()> clickAction)
     : label (labelText), theme (themeSource), accent (std::move (accentFunction)), onClick (std::move (clickAction))
@@ -28,7 +33,9 @@ void PillButton::paint (juce::Graphics& g)
     const auto rgb = accent ? accent (theme.palette()) : theme.palette().text;
     const auto area = getLocalBounds().toFloat();
     drawButtonBody (g, false, rgb, isMouseOver (false), area);
-    drawShadowedText (g, label, Weight::bold, area, 11.0f, rgb);
+    // A caption wider than the button (the category chips' "SYNTH PIANO") is
+    // narrowed to keep clear of the rounded ends.
+    drawShadowedText (g, label, Weight::bold, area.reduced (captionInset, 0.0f), 11.0f, rgb);
 
     if (showsFocusRing())
         drawFocusRing (g, rgb, area, 2.5f);

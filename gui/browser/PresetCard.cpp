@@ -325,12 +325,13 @@ void PresetCard::paintForm (juce::Graphics& g, float cw)
     g.drawText (saving ? "SAVE AS USER PRESET" : "RENAME PRESET", juce::Rectangle<float> (margin, 14.0f, cw, 20.0f),
                 juce::Justification::centredLeft, false);
 
-    // One line, cut off at the edge: the card is too narrow for the whole note.
+    // Wrapped: on one line the card would cut the note off mid-word.
     g.setColour (dimText);
     g.setFont (font (Weight::regular, 11.0f));
-    g.drawText (saving ? "Saves the current sound. An existing user preset with the same name is replaced."
-                       : "Give this preset a new name.",
-                juce::Rectangle<float> (margin, 40.0f, cw, 80.0f), juce::Justification::topLeft, false);
+    g.drawFittedText (saving ? "Saves the current sound. An existing user preset with the same name is replaced."
+                             : "Give this preset a new name.",
+                      juce::Rectangle<float> (margin, 40.0f, cw, reasonTop - 44.0f).toNearestInt(), juce::Justification::topLeft,
+                      4, 1.0f);
 
     if (formReason.isNotEmpty())
     {
