@@ -127,6 +127,10 @@ public:
     // always does. Same output, slower for chords; tests hold the batched path against it.
     void setVoiceBatchingForTests (bool on) noexcept { batchVoices = on; }
 
+    // Test hook. Off: big chords run their oscillators eight lanes at a time also where
+    // the CPU could run sixteen. Same bits; tests hold the two against each other.
+    void setWideLanesForTests (bool on) noexcept { voiceBank.wideLanes = on && wideLanesAvailable(); }
+
 private:
     explicit SynthEngine (float sampleRateHz);
 

@@ -34,6 +34,28 @@ using ChannelPair = float __attribute__ ((vector_size (4 * sizeof (float))));
     __builtin_memcpy (p, &v, sizeof v);
 }
 
+// Sixteen voices in one AVX-512 register, for the passes that gain from the width
+// on CPUs that have it (VoiceBank; chosen when the plug-in runs).
+constexpr int wideGroup = 16;
+using WideLaneVector = float __attribute__ ((vector_size (wideGroup * sizeof (float))));
+
+// The lanes of a vector type, and loads and stores for any of them.
+template <typename V>
+inline constexpr int widthOf = static_cast<int> (sizeof (V) / sizeof (float));
+
+template <typename V>
+[[gnu::always_inline]] inline V loadAs (const float* p) noexcept
+{
+    V v;
+    __builtin_memcpy (&v, p, sizeof v);
+    return v;
+}
+
+[[gnu::always_inline]] inline void store (float* p, WideLaneVector v) noexcept
+{
+    __builtin_memcpy (p, &v, sizeof v);
+}
+
 // Each lane's bits as a float; exact for values below 2^24 (a 32-bit generator's state
 // shifted down by 8).
 [[gnu::always_inline]] inline LaneVector toFloat (LaneBits bits) noexcept
