@@ -390,22 +390,27 @@ NIMBRA_HOT_CLONES void VoiceBank::renderSignal (const EngineSettings& settings, 
     const float* level2 = controls[ChunkControls::Osc2Level];
     const SampleSpan span1 = Voice::sourceSpan (level1, n);
     const SampleSpan span2 = Voice::sourceSpan (level2, n);
+    // Written out, not as a lambda: a lambda would be built for the baseline CPU only,
+    // outside this function's clones.
     const bool wide = laneWidthFor (used) == lanes::wideGroup;
-    const auto oscillator = [this, wide] (const OscillatorRun& run) noexcept
+    const int oscillatorLanes = wide ? maxVoices : lanes;
+    const OscillatorRun runs[2] { { &Voice::osc1, shape.osc1, settings.osc1.wave, frequency1, steps.width1, level1, span1,
+                                    grid, oscillatorLanes, inverseRate },
+                                  { &Voice::osc2, shape.osc2, settings.osc2.wave, frequency2, steps.width2, level2, span2,
+                                    grid, oscillatorLanes, inverseRate } };
+    for (const OscillatorRun& run : runs)
     {
+        if (run.span.empty())
+            continue;
 #if NIMBRA_HAS_WIDE_LANES
         if (wide)
-            return runOscillatorWide (*this, { run.which, run.layout, run.waveform, run.frequency, run.width, run.level,
-                                               run.span, run.grid, maxVoices, run.inverseRate });
+        {
+            runOscillatorWide (*this, run);
+            continue;
+        }
 #endif
         runOscillator<LaneVector> (*this, run);
-    };
-    if (! span1.empty())
-        oscillator ({ &Voice::osc1, shape.osc1, settings.osc1.wave, frequency1, steps.width1, level1, span1, grid, lanes,
-                      inverseRate });
-    if (! span2.empty())
-        oscillator ({ &Voice::osc2, shape.osc2, settings.osc2.wave, frequency2, steps.width2, level2, span2, grid, lanes,
-                      inverseRate });
+    }
 
     const float* subLevel = controls[ChunkControls::SubLevel];
     addSub (*this, subLevel, Voice::sourceSpan (subLevel, n),
