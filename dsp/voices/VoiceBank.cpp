@@ -343,7 +343,7 @@ void VoiceBank::render (const EngineSettings& settings, const VoiceShape& shape,
 
 int VoiceBank::laneWidthFor (int voices) const noexcept
 {
-    return wideLanes && voices > group ? lanes::wideGroup : group;
+    return wideLanes && voices >= wideFromVoices ? lanes::wideGroup : group;
 }
 
 NIMBRA_HOT_CLONES void VoiceBank::renderSignal (const EngineSettings& settings, const VoiceShape& shape,

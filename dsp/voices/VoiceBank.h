@@ -47,7 +47,10 @@ struct VoiceBank
     bool wideLanes = wideLanesAvailable();
 
     // The lanes per group the oscillators of `voices` voices run in: 16 for big chords
-    // with wideLanes, else 8.
+    // with wideLanes, else 8. Sixteen lanes work every lane at every sample, where a
+    // group of eight that lies clear of its waveforms' steps (as a group of spare lanes
+    // does) skips the band-limiting: below a dozen voices, two groups of eight win.
+    static constexpr int wideFromVoices = 13;
     int laneWidthFor (int voices) const noexcept;
 
     void clear() noexcept { slotCount = 0; }
