@@ -207,16 +207,28 @@ private:
             }
             return;
         }
+        // Up to four copies fill one SSE vector; more take all eight lanes.
+        if (n <= 4)
+            addCopies<4> (layout, shape, level, left, right, samples);
+        else
+            addCopies<maxUnison> (layout, shape, level, left, right, samples);
+    }
+
+    // The first `lanes` copies run in one fixed-length loop, which vectorises whole;
+    // copies beyond `count` keep their phases and add nothing.
+    template <int lanes, typename Shape>
+    [[gnu::always_inline]] void addCopies (const UnisonLayout& layout, Shape shape, const float* level, float* left,
+                                           float* right, int samples) noexcept
+    {
+        const int n = layout.count;
         for (int j = 0; j < samples; ++j)
         {
-            // All eight copies run in one fixed-length loop, which vectorises whole;
-            // copies beyond `count` keep their phases and add nothing.
-            alignas (32) float y[maxUnison];
+            alignas (32) float y[lanes];
             // Kept a loop: unrolled early, GCC would no longer turn its selects into blends.
 #if defined(__GNUC__) && ! defined(__clang__)
     #pragma GCC unroll 1
 #endif
-            for (int k = 0; k < maxUnison; ++k)
+            for (int k = 0; k < lanes; ++k)
             {
                 const float t = phase[k];
                 const float dt = increment[k];
