@@ -150,7 +150,7 @@ TEST_P (BatchedVoices, MatchVoicesRenderedOneByOne)
 TEST_P (BatchedVoices, WideLanesMatchEightLanesBitForBit)
 {
     if (! wideLanesAvailable())
-        GTEST_SKIP() << "this CPU has no sixteen-lane path";
+        GTEST_SKIP() << "no sixteen-lane path in this build or on this CPU";
     const Passage wide = renderPassage (GetParam(), Path::widest);
     const Passage eight = renderPassage (GetParam(), Path::eightLanes);
     ASSERT_GE (eight.mostVoices, VoiceBank::wideFromVoices) << "the passage should reach the sixteen-lane path";
