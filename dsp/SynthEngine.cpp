@@ -169,6 +169,13 @@ void SynthEngine::handleMidi (const MidiEvent& event) noexcept
     notes.handleMidi (event.bytes, event.size, voices, settings, smoothers[BendSemitones], smoothers[ModWheel]);
 }
 
+bool SynthEngine::silent() const noexcept
+{
+    return std::none_of (voices.begin(), voices.end(), [] (const Voice& v) { return v.active; }) && decimatorLeft.silent()
+           && decimatorRight.silent() && dcBlocker.atRest() && chorus.left.silent() && chorus.right.silent()
+           && delay.silent() && reverb.silent();
+}
+
 void SynthEngine::renderChunk (float* left, float* right, int n) noexcept
 {
     if (n <= 0)
@@ -179,7 +186,12 @@ void SynthEngine::renderChunk (float* left, float* right, int n) noexcept
 
     for (int k = 0; k < ChunkControls::smoothedCount; ++k)
         smoothers[static_cast<std::size_t> (k)].fill (controls.values[k], voiceSamples);
-    fillLfo (lfo, controls.values[ChunkControls::EngineLfo], voiceSamples);
+    // Only voices read the LFO's values; with none sounding it just moves on.
+    if (! skipSilence || std::any_of (voices.begin(), voices.end(), [] (const Voice& v) { return v.active; }))
+        fillLfo (lfo, controls.values[ChunkControls::EngineLfo], voiceSamples);
+    else
+        for (int j = 0; j < voiceSamples; ++j)
+            lfo.step();
 
     std::fill_n (mixLeft.begin(), voiceSamples, 0.0f);
     std::fill_n (mixRight.begin(), voiceSamples, 0.0f);

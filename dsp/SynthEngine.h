@@ -105,6 +105,10 @@ public:
 
     void handleMidi (const MidiEvent& event) noexcept;
 
+    // No voice sounds and every stage after the voices holds only +0: the output is
+    // +0 until a note starts, and rendering it costs next to nothing.
+    bool silent() const noexcept;
+
     // Read-only view of the insides, for tests and tools that check them.
     struct Probe
     {
@@ -115,7 +119,7 @@ public:
         const NoteHandler& notes;
         const std::array<Smoother, smoothedCount>& smoothers;
         const EngineLfo& lfo;
-        const ChunkControls& controls;                // the last chunk's per-sample controls
+        const ChunkControls& controls;                // the last chunk's per-sample controls (the LFO's while a voice sounds)
     };
 
     Probe probe() const noexcept
@@ -126,6 +130,18 @@ public:
     // Test hook. Off: each voice renders alone through Voice::render, as a lone voice
     // always does. Same output, slower for chords; tests hold the batched path against it.
     void setVoiceBatchingForTests (bool on) noexcept { batchVoices = on; }
+
+    // Test hook. Off: big chords run their oscillators eight lanes at a time also where
+    // the CPU could run sixteen. Same bits; tests hold the two against each other.
+    void setWideLanesForTests (bool on) noexcept { voiceBank.wideLanes = on && wideLanesAvailable(); }
+
+    // Test hook. Off: the decimator, DC blocker, effects and LFO work through silence
+    // as through sound, where they would skip what can only give +0. Same bits.
+    void setSilenceSkippingForTests (bool on) noexcept
+    {
+        skipSilence = decimatorLeft.skipWhenSilent = decimatorRight.skipWhenSilent = dcBlocker.skipWhenSilent = on;
+        chorus.skipWhenSilent = delay.skipWhenSilent = reverb.skipWhenSilent = on;
+    }
 
 private:
     explicit SynthEngine (float sampleRateHz);
@@ -142,6 +158,7 @@ private:
     NoteHandler notes;
     VoiceBank voiceBank;
     bool batchVoices = true;
+    bool skipSilence = true; // see setSilenceSkippingForTests
 
     // Smoothing and the per-chunk control arrays.
     std::array<Smoother, smoothedCount> smoothers;

@@ -50,11 +50,13 @@ NIMBRA_HOT_CLONES void Allpass::processRun (float* x, int n) noexcept
         w[j] = flushTiny (sum);
     }
 
+    zeros.add (w, count);
     index = writeCircular (buffer, index, w, count);
 }
 
 void Allpass::reset() noexcept
 {
     std::fill (buffer.begin(), buffer.end(), 0.0f);
+    zeros.clear();
 }
 } // namespace nimbra::dsp

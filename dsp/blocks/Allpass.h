@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/blocks/SilentSamples.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -10,6 +12,7 @@ struct Allpass
 {
     std::vector<float> buffer;   // max (delay, 2) + 6 slots
     std::size_t index = 0;       // next write slot
+    ZeroRun zeros;               // how many of the latest writes were +0
     std::ptrdiff_t delay;
 
     explicit Allpass (std::ptrdiff_t delaySamples);
@@ -26,6 +29,9 @@ struct Allpass
 
     // Clears the samples; the index stays.
     void reset() noexcept;
+
+    // Whether the buffer holds only +0: fed +0, the diffuser gives +0 and stays so.
+    bool silent() const noexcept { return zeros.covers (buffer.size()); }
 
 private:
     static constexpr int maxRun = 32;

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "dsp/blocks/SilentSamples.h"
+
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 
 namespace nimbra::dsp
 {
@@ -41,6 +46,9 @@ struct DcBlocker
     // n samples of each channel in place.
     void process (float* left, float* right, int n) noexcept
     {
+        // At rest and fed +0 the filter gives +0 and stays at rest: nothing to do.
+        if (skipWhenSilent && atRest() && allPositiveZero (left, n) && allPositiveZero (right, n))
+            return;
         ChannelPair u1 = x1, u2 = x2, v1 = y1, v2 = y2;
         for (int i = 0; i < n; ++i)
         {
@@ -62,6 +70,17 @@ struct DcBlocker
                               && std::abs (v2[1]) < 1.0e-15;
         y1 = vanished ? ChannelPair {} : v1;
         y2 = vanished ? ChannelPair {} : v2;
+    }
+
+    bool skipWhenSilent = true; // test hook: off, it works through silence as through sound
+
+    // Every memory +0, bit for bit.
+    bool atRest() const noexcept
+    {
+        uint64_t bits = 0;
+        for (const ChannelPair& memory : { x1, x2, y1, y2 })
+            bits |= std::bit_cast<uint64_t> (memory[0]) | std::bit_cast<uint64_t> (memory[1]);
+        return bits == 0;
     }
 
     void reset() noexcept

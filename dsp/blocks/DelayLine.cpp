@@ -98,11 +98,13 @@ float DelayLine::shortestDelay (const float* delaySamples, int n) const noexcept
 void DelayLine::pushSpan (const float* x, int n) noexcept
 {
     const auto count = static_cast<std::size_t> (std::clamp (n, 0, maxSpan));
+    zeros.add (x, count);
     writeIndex = writeCircular (buffer, writeIndex, x, count);
 }
 
 void DelayLine::clear() noexcept
 {
     std::fill (buffer.begin(), buffer.end(), 0.0f);
+    zeros.clear();
 }
 } // namespace nimbra::dsp

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/EngineConstants.h"
+#include "dsp/blocks/SilentSamples.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@ struct DelayLine
 {
     std::vector<float> buffer;   // N = max (maxDelaySamples, 4) + 4 slots
     std::size_t writeIndex = 0;  // slot the next push fills
+    ZeroRun zeros;               // how many of the latest pushes were +0
 
     // Longest run the span functions below take at once.
     static constexpr int maxSpan = maxChunkHostSamples;
@@ -22,6 +24,7 @@ struct DelayLine
 
     void push (float x) noexcept
     {
+        zeros.add (&x, 1);
         buffer[writeIndex] = x;
         if (++writeIndex == buffer.size())
             writeIndex = 0;
@@ -105,5 +108,8 @@ struct DelayLine
     }
 
     void clear() noexcept;
+
+    // Whether the line holds only +0: every read gives 0.
+    bool silent() const noexcept { return zeros.covers (buffer.size()); }
 };
 } // namespace nimbra::dsp

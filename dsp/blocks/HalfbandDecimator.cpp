@@ -90,6 +90,12 @@ namespace
 NIMBRA_HOT_CLONES void HalfbandDecimator::process (const float* input, float* output, int n) noexcept
 {
     n = std::clamp (n, 0, maxChunkHostSamples);
+    if (skipWhenSilent && silent() && allPositiveZero (input, 2 * n))
+    {
+        // Only +0 in the history and coming in: every output is +0, the history stays.
+        std::fill_n (output, n, 0.0f);
+        return;
+    }
     for (int i = 0; i < n; ++i)
     {
         evenLine[static_cast<std::size_t> (evenHistory + i)] = input[2 * i];
@@ -103,6 +109,11 @@ NIMBRA_HOT_CLONES void HalfbandDecimator::process (const float* input, float* ou
 
     std::copy_n (oddLine.begin() + n, oddHistory, oddLine.begin());
     std::copy_n (evenLine.begin() + n, evenHistory, evenLine.begin());
+}
+
+bool HalfbandDecimator::silent() const noexcept
+{
+    return allPositiveZero (oddLine.data(), oddHistory) && allPositiveZero (evenLine.data(), evenHistory);
 }
 
 void HalfbandDecimator::reset() noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/EngineConstants.h"
+#include "dsp/blocks/SilentSamples.h"
 
 #include <array>
 
@@ -42,5 +43,10 @@ struct HalfbandDecimator
 
     // Clears the history.
     void reset() noexcept;
+
+    // Whether the history holds only +0. Fed +0 then, it gives +0 without working it out;
+    // test hook: skipWhenSilent off, it works it out.
+    bool silent() const noexcept;
+    bool skipWhenSilent = true;
 };
 } // namespace nimbra::dsp

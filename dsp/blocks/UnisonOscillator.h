@@ -27,19 +27,22 @@ struct StereoSample
 
 // The waveforms below are written for one float or, with GCC vector types, for a
 // group of lanes at once (the engine's voice bank); constants enter the selects as
-// F {} + c so both forms read the same.
+// F {} + c so both forms read the same. Always inlined: a lane group's code is then
+// built for the CPU its caller is built for (the sixteen-lane path's AVX-512).
 
 // Band-limiting residual for a step at phase 0, t the phase and dt the increment
 // (both in cycles). Needs dt < 0.5, which the increment cap guarantees.
 template <typename F>
-inline F polyBlep (F t, F dt) noexcept
+[[gnu::always_inline]] inline F polyBlep (F t, F dt) noexcept
 {
     // One division serves both sides of the discontinuity; written as selects so the
     // unison loop can be vectorised.
     const auto afterStep = t < dt;
     const auto beforeStep = t > 1.0f - dt;
-    // A group of lanes mostly lies clear of every step: then all the selects give 0.
-    if constexpr (! std::is_same_v<F, float>)
+    // A group of eight lanes mostly lies clear of every step: then all the selects
+    // give 0. Sixteen lanes run without the branch (AVX-512 keeps the compares in mask
+    // registers, which the early test would spill lane by lane).
+    if constexpr (! std::is_same_v<F, float> && sizeof (F) <= 8 * sizeof (float))
         if (! anyLane (afterStep | beforeStep))
             return F {};
     const F x = (afterStep ? t : t - 1.0f) / dt;
@@ -51,14 +54,14 @@ inline F polyBlep (F t, F dt) noexcept
 // One sample of each waveform at phase t (cycles) with increment dt, shared by the
 // oscillator and the engine's voice bank.
 template <typename F>
-inline F sawWave (F t, F dt) noexcept
+[[gnu::always_inline]] inline F sawWave (F t, F dt) noexcept
 {
     return 2.0f * t - 1.0f - polyBlep (t, dt);
 }
 
 // width is already limited to 0.05..0.95.
 template <typename F>
-inline F pulseWave (F t, F dt, F width) noexcept
+[[gnu::always_inline]] inline F pulseWave (F t, F dt, F width) noexcept
 {
     F t2 = t - width + 1.0f;
     t2 = t2 >= 1.0f ? t2 - 1.0f : t2;
@@ -68,7 +71,7 @@ inline F pulseWave (F t, F dt, F width) noexcept
 }
 
 template <typename F>
-inline F triangleWave (F t) noexcept
+[[gnu::always_inline]] inline F triangleWave (F t) noexcept
 {
     // |t - 0.5| as a select; a zero's sign cannot reach the result.
     const F d = t - 0.5f;
@@ -82,7 +85,7 @@ inline float sineWave (float t) noexcept
 
 // Phase step with a single wrap; the increment cap keeps it below one cycle.
 template <typename F>
-inline F advancePhase (F t, F dt) noexcept
+[[gnu::always_inline]] inline F advancePhase (F t, F dt) noexcept
 {
     const F next = t + dt;
     return next >= 1.0f ? next - 1.0f : next;
@@ -204,16 +207,28 @@ private:
             }
             return;
         }
+        // Up to four copies fill one SSE vector; more take all eight lanes.
+        if (n <= 4)
+            addCopies<4> (layout, shape, level, left, right, samples);
+        else
+            addCopies<maxUnison> (layout, shape, level, left, right, samples);
+    }
+
+    // The first `lanes` copies run in one fixed-length loop, which vectorises whole;
+    // copies beyond `count` keep their phases and add nothing.
+    template <int lanes, typename Shape>
+    [[gnu::always_inline]] void addCopies (const UnisonLayout& layout, Shape shape, const float* level, float* left,
+                                           float* right, int samples) noexcept
+    {
+        const int n = layout.count;
         for (int j = 0; j < samples; ++j)
         {
-            // All eight copies run in one fixed-length loop, which vectorises whole;
-            // copies beyond `count` keep their phases and add nothing.
-            alignas (32) float y[maxUnison];
+            alignas (32) float y[lanes];
             // Kept a loop: unrolled early, GCC would no longer turn its selects into blends.
 #if defined(__GNUC__) && ! defined(__clang__)
     #pragma GCC unroll 1
 #endif
-            for (int k = 0; k < maxUnison; ++k)
+            for (int k = 0; k < lanes; ++k)
             {
                 const float t = phase[k];
                 const float dt = increment[k];

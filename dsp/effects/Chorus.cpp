@@ -44,16 +44,25 @@ void Chorus::process (float* leftSamples, float* rightSamples, const float* mix,
         int end = start + 1;
         while (end < n && mix[end] > offBelow)
             ++end;
-        processRun (leftSamples + start, rightSamples + start, mix + start, end - start);
+        const int run = end - start;
+        if (skipWhenSilent && left.silent() && right.silent() && allPositiveZero (leftSamples + start, run)
+            && allPositiveZero (rightSamples + start, run))
+        {
+            // Lines of +0 fed +0: the wet signal would be +0 and the output the input.
+            // Only the sweep moves on.
+            float phases[maxSpan];
+            stepPhase (phases, run);
+        }
+        else
+            processRun (leftSamples + start, rightSamples + start, mix + start, run);
         start = end;
     }
 }
 
-NIMBRA_HOT_CLONES void Chorus::processRun (float* leftSamples, float* rightSamples, const float* mix, int n) noexcept
+void Chorus::stepPhase (float* phases, int n) noexcept
 {
     // Between wraps the phase only adds; the rare wrap leaves the inner loop, so the
     // chain from sample to sample is one addition, not an addition and a select.
-    float phases[maxSpan];
     int stepped = 0;
     while (stepped < n)
     {
@@ -65,6 +74,12 @@ NIMBRA_HOT_CLONES void Chorus::processRun (float* leftSamples, float* rightSampl
         if (phase >= 1.0f)
             phase -= 1.0f;
     }
+}
+
+NIMBRA_HOT_CLONES void Chorus::processRun (float* leftSamples, float* rightSamples, const float* mix, int n) noexcept
+{
+    float phases[maxSpan];
+    stepPhase (phases, n);
 
     float delayLeft[maxSpan], delayRight[maxSpan];
     for (int j = 0; j < n; ++j)

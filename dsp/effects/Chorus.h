@@ -30,6 +30,10 @@ struct Chorus
     // its lines nor its phase move.
     void process (float* leftSamples, float* rightSamples, const float* mix, int n) noexcept;
 
+    // Lines of +0 fed +0 give +0 wet: such runs only move the sweep on. Test hook: off,
+    // they work through silence as through sound.
+    bool skipWhenSilent = true;
+
     void process (float& leftSample, float& rightSample, float mix) noexcept
     {
         process (&leftSample, &rightSample, &mix, 1);
@@ -56,5 +60,7 @@ struct Chorus
 private:
     // A run of samples that all have the chorus on.
     void processRun (float* leftSamples, float* rightSamples, const float* mix, int n) noexcept;
+    // The sweep's phase over n samples, each sample's into phases[j].
+    void stepPhase (float* phases, int n) noexcept;
 };
 } // namespace nimbra::dsp

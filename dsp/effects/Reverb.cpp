@@ -116,6 +116,9 @@ void Reverb::configure (float size, float decaySeconds, float damping) noexcept
 
 void Reverb::process (float* left, float* right, const float* mix, int n) noexcept
 {
+    if (n > 0 && skipWhenSilent && silent() && allPositiveZero (left, n) && allPositiveZero (right, n))
+        return; // the tail would be +0, the output the input
+
     // The nearest point a read touches is whole - 1 samples back.
     std::size_t shortest = split[0].whole;
     for (const auto& s : split)
@@ -195,6 +198,13 @@ NIMBRA_HOT_CLONES void Reverb::processSpan (float* left, float* right, const flo
             line[i] = gain[k] * line[i] - reflection[i] + half[i];
         lines[k].pushSpan (line, n);
     }
+}
+
+bool Reverb::silent() const noexcept
+{
+    return std::all_of (lines.begin(), lines.end(), [] (const DelayLine& line) { return line.silent(); })
+           && std::all_of (diffusers.begin(), diffusers.end(), [] (const Allpass& diffuser) { return diffuser.silent(); })
+           && allPositiveZero (damp.data(), numLines);
 }
 
 void Reverb::reset() noexcept

@@ -48,6 +48,11 @@ struct Reverb
     // Clears line and diffuser samples and damping states; indices stay.
     void reset() noexcept;
 
+    // Whether lines, diffusers and damping states hold only +0: fed +0, the reverb adds
+    // nothing and stays so, wherever its write positions stand.
+    bool silent() const noexcept;
+    bool skipWhenSilent = true; // test hook: off, it works through silence as through sound
+
     // Longest span worked at once; a whole number of vector blocks of eight lines.
     static constexpr int maxSpan = DelayLine::maxSpan;
     static_assert (maxSpan % numLines == 0);

@@ -33,6 +33,8 @@ void StereoDelay::process (float* leftSamples, float* rightSamples, const float*
     n = std::clamp (n, 0, maxSpan);
     if (n == 0)
         return;
+    if (skipWhenSilent && silent() && allPositiveZero (leftSamples, n) && allPositiveZero (rightSamples, n))
+        return; // the echoes would be +0, the output the input
     // A settled delay time reads one contiguous run per line.
     const bool steady = std::all_of (delaySamples, delaySamples + n, [first = delaySamples[0]] (float d) { return d == first; });
     const float shortest = steady ? delaySamples[0] : left.shortestDelay (delaySamples, n);
@@ -78,6 +80,11 @@ NIMBRA_HOT_CLONES void StereoDelay::processSpan (float* leftSamples, float* righ
         leftSamples[j] += mix[j] * echoLeft[j];
         rightSamples[j] += mix[j] * echoRight[j];
     }
+}
+
+bool StereoDelay::silent() const noexcept
+{
+    return left.silent() && right.silent() && allPositiveZero (&toneLeft, 1) && allPositiveZero (&toneRight, 1);
 }
 
 void StereoDelay::reset() noexcept

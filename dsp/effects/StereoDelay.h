@@ -38,6 +38,11 @@ struct StereoDelay
     // Clears samples and tone states; write indices stay.
     void reset() noexcept;
 
+    // Whether lines and tone states hold only +0: fed +0, the delay adds nothing and
+    // stays so, wherever its write positions stand.
+    bool silent() const noexcept;
+    bool skipWhenSilent = true; // test hook: off, it works through silence as through sound
+
 private:
     // A span whose reads all lie before its own pushes; steady when all its delay
     // times are the same.

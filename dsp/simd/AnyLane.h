@@ -17,13 +17,19 @@ inline bool anyLane (bool condition) noexcept
     return condition;
 }
 
-// Whether any lane of a vector compare is set. Eight lanes fold into four in registers
-// first: going through memory would stall on reading halves of a wide store.
+// Whether any lane of a vector compare is set. Sixteen or eight lanes fold into four in
+// registers first: going through memory would stall on reading parts of a wide store.
 template <typename Mask>
-inline bool anyLane (Mask mask) noexcept
+[[gnu::always_inline]] inline bool anyLane (Mask mask) noexcept
 {
 #if defined(__SSE__)
-    if constexpr (sizeof (Mask) == 8 * sizeof (int32_t))
+    if constexpr (sizeof (Mask) == 16 * sizeof (int32_t))
+    {
+        const auto folded = __builtin_shufflevector (mask, mask, 0, 1, 2, 3, 4, 5, 6, 7)
+                            | __builtin_shufflevector (mask, mask, 8, 9, 10, 11, 12, 13, 14, 15);
+        return anyLane (folded);
+    }
+    else if constexpr (sizeof (Mask) == 8 * sizeof (int32_t))
     {
         const auto folded = __builtin_shufflevector (mask, mask, 0, 1, 2, 3) | __builtin_shufflevector (mask, mask, 4, 5, 6, 7);
         return _mm_movemask_ps (reinterpret_cast<__m128> (folded)) != 0;

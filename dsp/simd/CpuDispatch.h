@@ -22,3 +22,13 @@
 #else
     #define NIMBRA_HOT_CLONES
 #endif
+
+// NIMBRA_WIDE_LANES marks a function built for CPUs with AVX-512 (x86-64-v4) alone, for
+// the passes that run sixteen lanes at once; call it only where wideLanesAvailable().
+#include "dsp/simd/WideLanes.h"
+#if NIMBRA_HAS_WIDE_LANES
+    #define NIMBRA_WIDE_LANES __attribute__ ((target ("arch=x86-64-v4")))
+#else
+    #define NIMBRA_WIDE_LANES
+#endif
+

@@ -22,14 +22,30 @@ using LaneBits = uint32_t __attribute__ ((vector_size (group * sizeof (uint32_t)
 // share every filter coefficient, so one chain of vector operations filters both.
 using ChannelPair = float __attribute__ ((vector_size (4 * sizeof (float))));
 
-[[gnu::always_inline]] inline LaneVector load (const float* p) noexcept
+// Sixteen voices in one AVX-512 register, for the passes that gain from the width
+// on CPUs that have it (VoiceBank; chosen when the plug-in runs).
+constexpr int wideGroup = 16;
+using WideLaneVector = float __attribute__ ((vector_size (wideGroup * sizeof (float))));
+
+// The lanes of a vector type, and loads and stores for any of them.
+template <typename V>
+inline constexpr int widthOf = static_cast<int> (sizeof (V) / sizeof (float));
+
+template <typename V>
+[[gnu::always_inline]] inline V loadAs (const float* p) noexcept
 {
-    LaneVector v;
+    V v;
     __builtin_memcpy (&v, p, sizeof v);
     return v;
 }
 
-[[gnu::always_inline]] inline void store (float* p, LaneVector v) noexcept
+[[gnu::always_inline]] inline LaneVector load (const float* p) noexcept
+{
+    return loadAs<LaneVector> (p);
+}
+
+template <typename V>
+[[gnu::always_inline]] inline void store (float* p, V v) noexcept
 {
     __builtin_memcpy (p, &v, sizeof v);
 }

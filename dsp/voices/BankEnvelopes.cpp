@@ -60,6 +60,23 @@ struct EnvelopeLanes
             anyStill = anyStill || anyLane (sustaining[k] | holding[k]);
     }
 
+    // Whether no lane's level can move: each sustains at a level its sustain step
+    // keeps, or holds (Idle, spare lanes). `levels` holds every lane's level.
+    bool allSettled (const float* levels) const noexcept
+    {
+        for (int lane = 0; lane < Groups * group; ++lane)
+        {
+            const int g = lane / group;
+            const int l = lane % group;
+            const float now = levels[lane];
+            const bool settled = sustaining[g][l] != 0 ? EnvelopeShape::sustainStep (now, sustain[g]) == now
+                                                       : holding[g][l] != 0;
+            if (! settled)
+                return false;
+        }
+        return true;
+    }
+
     // As EnvelopeState::process, sample i of group g from level `now`.
     [[gnu::always_inline]] LaneVector step (int g, LaneVector now, int i) noexcept
     {
@@ -131,6 +148,19 @@ template <int Groups>
 
     for (int g = ampGroups; g < Groups; ++g)
         lanes::store (bank.filterLevel[0] + (g - ampGroups) * group, level[g]);
+    if (env.allSettled (start))
+    {
+        // Every lane holds its level for the whole chunk: nothing to step.
+        // The rows the stepping below would write: each step that starts after a sample.
+        const int lastStep = std::min (Voice::maxChunkSteps - 1, (n + phase) / controlInterval);
+        for (int i = 0; i < n; ++i)
+            for (int g = 0; g < ampGroups; ++g)
+                lanes::store (bank.ampLevel[i] + g * group, level[g]);
+        for (int step = 1; step <= lastStep; ++step)
+            for (int g = ampGroups; g < Groups; ++g)
+                lanes::store (bank.filterLevel[step] + (g - ampGroups) * group, level[g]);
+        return;
+    }
     for (int i = 0; i < n; ++i)
     {
         for (int g = 0; g < Groups; ++g)

@@ -32,39 +32,40 @@ struct StepGrid
 
 // One unison oscillator of every slot, added into the signal over the samples in which
 // it sounds: each sample's copies summed in index order (sumCopies, as a lone voice),
-// then scaled by the level. A group of lanes at a time, its phases and each sample's
-// sums held in registers.
-template <typename Shape>
+// then scaled by the level. A group of lanes of vector type V at a time, its phases and
+// each sample's sums held in registers.
+template <typename V, typename Shape>
 [[gnu::always_inline]] inline void addOscillator (VoiceBank& bank, CopyArray& phase, const StepArray& frequency,
                                                   const StepArray& width, const UnisonLayout& layout,
                                                   const float* level, SampleSpan span, StepGrid grid, int lanes,
                                                   float inverseRate, Shape shape) noexcept
 {
+    constexpr int laneCount = lanes::widthOf<V>;
     const int count = layout.count;
-    for (int base = 0; base < lanes; base += group)
+    for (int base = 0; base < lanes; base += laneCount)
     {
-        LaneVector ph[maxUnison];
-        LaneVector dt[maxUnison];
+        V ph[maxUnison];
+        V dt[maxUnison];
         for (int k = 0; k < count; ++k)
-            ph[k] = lanes::load (phase[k] + base);
+            ph[k] = lanes::loadAs<V> (phase[k] + base);
         for (int first = span.begin; first < span.end;)
         {
             // One control step at a time (cut to the span): one width, one set of increments.
             const int step = grid.stepOf (first);
             const int last = std::min (span.end, grid.endOf (step));
-            const LaneVector w = lanes::load (width[step] + base);
-            const LaneVector f = lanes::load (frequency[step] + base);
+            const V w = lanes::loadAs<V> (width[step] + base);
+            const V f = lanes::loadAs<V> (frequency[step] + base);
             for (int k = 0; k < count; ++k)
                 dt[k] = layout.increment (k, f, inverseRate);
-            const auto copy = [&shape, w] (LaneVector t, LaneVector d) noexcept { return shape (t, d, w); };
+            const auto copy = [&shape, w] (V t, V d) noexcept { return shape (t, d, w); };
             for (int i = first; i < last; ++i)
             {
-                LaneVector sumLeft {};
-                LaneVector sumRight {};
+                V sumLeft {};
+                V sumRight {};
                 sumCopies (layout, count, ph, dt, copy, sumLeft, sumRight);
                 float* x = bank.signal[i] + base;
-                lanes::store (x, lanes::load (x) + sumLeft * level[i]);
-                lanes::store (x + rightColumn, lanes::load (x + rightColumn) + sumRight * level[i]);
+                lanes::store (x, lanes::loadAs<V> (x) + sumLeft * level[i]);
+                lanes::store (x + rightColumn, lanes::loadAs<V> (x + rightColumn) + sumRight * level[i]);
             }
             first = last;
         }
@@ -73,6 +74,7 @@ template <typename Shape>
     }
 }
 
+template <typename V>
 [[gnu::always_inline]] inline void addOscillator (VoiceBank& bank, int32_t waveform, CopyArray& phase,
                                                   const StepArray& frequency, const StepArray& width,
                                                   const UnisonLayout& layout, const float* level, SampleSpan span,
@@ -81,23 +83,23 @@ template <typename Shape>
     switch (static_cast<Waveform> (waveform))
     {
         case Waveform::Saw:
-            return addOscillator (bank, phase, frequency, width, layout, level, span, grid, lanes, inverseRate,
-                                  [] (LaneVector t, LaneVector dt, LaneVector) noexcept { return sawWave (t, dt); });
+            return addOscillator<V> (bank, phase, frequency, width, layout, level, span, grid, lanes, inverseRate,
+                                     [] (V t, V dt, V) noexcept { return sawWave (t, dt); });
         case Waveform::Square:
-            return addOscillator (bank, phase, frequency, width, layout, level, span, grid, lanes, inverseRate,
-                                  [] (LaneVector t, LaneVector dt, LaneVector w) noexcept { return pulseWave (t, dt, w); });
+            return addOscillator<V> (bank, phase, frequency, width, layout, level, span, grid, lanes, inverseRate,
+                                     [] (V t, V dt, V w) noexcept { return pulseWave (t, dt, w); });
         case Waveform::Triangle:
-            return addOscillator (bank, phase, frequency, width, layout, level, span, grid, lanes, inverseRate,
-                                  [] (LaneVector t, LaneVector, LaneVector) noexcept { return triangleWave (t); });
+            return addOscillator<V> (bank, phase, frequency, width, layout, level, span, grid, lanes, inverseRate,
+                                     [] (V t, V, V) noexcept { return triangleWave (t); });
         case Waveform::Sine:
-            return addOscillator (bank, phase, frequency, width, layout, level, span, grid, lanes, inverseRate,
-                                  [] (LaneVector t, LaneVector, LaneVector) noexcept
-                                  {
-                                      LaneVector y;
-                                      for (int l = 0; l < group; ++l)
-                                          y[l] = sineWave (t[l]);
-                                      return y;
-                                  });
+            return addOscillator<V> (bank, phase, frequency, width, layout, level, span, grid, lanes, inverseRate,
+                                     [] (V t, V, V) noexcept
+                                     {
+                                         V y;
+                                         for (int l = 0; l < lanes::widthOf<V>; ++l)
+                                             y[l] = sineWave (t[l]);
+                                         return y;
+                                     });
     }
 }
 
@@ -150,21 +152,43 @@ template <bool runSub, bool runNoise>
         runNoise ? addSub<false, true> (bank, level, span, grid, n, lanes) : addSub<false, false> (bank, level, span, grid, n, lanes);
 }
 
-// One oscillator of every slot: its phases moved into the lanes, rendered, moved back.
-[[gnu::always_inline]] inline void runOscillator (VoiceBank& bank, UnisonPhases Voice::*which, const UnisonLayout& layout,
-                                                  int32_t waveform, const StepArray& frequency, const StepArray& width,
-                                                  const float* level, SampleSpan span, StepGrid grid, int lanes,
-                                                  float inverseRate) noexcept
+// One oscillator of every slot: its phases moved into the lanes, rendered (lane vector V),
+// moved back.
+struct OscillatorRun
 {
-    const auto copies = static_cast<std::size_t> (layout.count);
+    UnisonPhases Voice::*which;
+    const UnisonLayout& layout;
+    int32_t waveform;
+    const StepArray& frequency;
+    const StepArray& width;
+    const float* level;
+    SampleSpan span;
+    StepGrid grid;
+    int lanes;
+    float inverseRate;
+};
+
+template <typename V>
+[[gnu::always_inline]] inline void runOscillator (VoiceBank& bank, const OscillatorRun& run) noexcept
+{
+    const auto copies = static_cast<std::size_t> (run.layout.count);
     for (int s = 0; s < bank.slotCount; ++s)
         for (std::size_t k = 0; k < copies; ++k)
-            bank.phase[k][s] = (bank.slots[s]->*which).phase[k];
-    addOscillator (bank, waveform, bank.phase, frequency, width, layout, level, span, grid, lanes, inverseRate);
+            bank.phase[k][s] = (bank.slots[s]->*run.which).phase[k];
+    addOscillator<V> (bank, run.waveform, bank.phase, run.frequency, run.width, run.layout, run.level, run.span,
+                      run.grid, run.lanes, run.inverseRate);
     for (int s = 0; s < bank.slotCount; ++s)
         for (std::size_t k = 0; k < copies; ++k)
-            (bank.slots[s]->*which).phase[k] = bank.phase[k][s];
+            (bank.slots[s]->*run.which).phase[k] = bank.phase[k][s];
 }
+
+#if NIMBRA_HAS_WIDE_LANES
+// The same sixteen lanes at a time, for CPUs with AVX-512 (see VoiceBank::laneWidthFor).
+NIMBRA_WIDE_LANES [[gnu::noinline]] void runOscillatorWide (VoiceBank& bank, const OscillatorRun& run) noexcept
+{
+    runOscillator<lanes::WideLaneVector> (bank, run);
+}
+#endif
 
 // One channel's filter memories for a group of lanes.
 struct LaneFilterState
@@ -317,6 +341,11 @@ void VoiceBank::render (const EngineSettings& settings, const VoiceShape& shape,
     renderSignal (settings, shape, controls, mixLeft, mixRight, n, voiceRate);
 }
 
+int VoiceBank::laneWidthFor (int voices) const noexcept
+{
+    return wideLanes && voices >= wideFromVoices ? lanes::wideGroup : group;
+}
+
 NIMBRA_HOT_CLONES void VoiceBank::renderSignal (const EngineSettings& settings, const VoiceShape& shape,
                                                 const ChunkControls& controls, float* mixLeft, float* mixRight, int n,
                                                 float voiceRate) noexcept
@@ -339,7 +368,7 @@ NIMBRA_HOT_CLONES void VoiceBank::renderSignal (const EngineSettings& settings, 
         }
 
     // The spare lanes of the last group run on quiet, finite values.
-    for (int l = used; l < lanes; ++l)
+    for (int l = used; l < (laneWidthFor (used) == lanes::wideGroup ? maxVoices : lanes); ++l)
     {
         steps.amplitude[l] = 0.0f;
         for (int i = 0; i < n; ++i)
@@ -361,12 +390,27 @@ NIMBRA_HOT_CLONES void VoiceBank::renderSignal (const EngineSettings& settings, 
     const float* level2 = controls[ChunkControls::Osc2Level];
     const SampleSpan span1 = Voice::sourceSpan (level1, n);
     const SampleSpan span2 = Voice::sourceSpan (level2, n);
-    if (! span1.empty())
-        runOscillator (*this, &Voice::osc1, shape.osc1, settings.osc1.wave, frequency1, steps.width1, level1, span1, grid,
-                       lanes, inverseRate);
-    if (! span2.empty())
-        runOscillator (*this, &Voice::osc2, shape.osc2, settings.osc2.wave, frequency2, steps.width2, level2, span2, grid,
-                       lanes, inverseRate);
+    // Written out, not as a lambda: a lambda would be built for the baseline CPU only,
+    // outside this function's clones.
+    const bool wide = laneWidthFor (used) == lanes::wideGroup;
+    const int oscillatorLanes = wide ? maxVoices : lanes;
+    const OscillatorRun runs[2] { { &Voice::osc1, shape.osc1, settings.osc1.wave, frequency1, steps.width1, level1, span1,
+                                    grid, oscillatorLanes, inverseRate },
+                                  { &Voice::osc2, shape.osc2, settings.osc2.wave, frequency2, steps.width2, level2, span2,
+                                    grid, oscillatorLanes, inverseRate } };
+    for (const OscillatorRun& run : runs)
+    {
+        if (run.span.empty())
+            continue;
+#if NIMBRA_HAS_WIDE_LANES
+        if (wide)
+        {
+            runOscillatorWide (*this, run);
+            continue;
+        }
+#endif
+        runOscillator<LaneVector> (*this, run);
+    }
 
     const float* subLevel = controls[ChunkControls::SubLevel];
     addSub (*this, subLevel, Voice::sourceSpan (subLevel, n),

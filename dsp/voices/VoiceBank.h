@@ -7,6 +7,7 @@
 #include "dsp/voices/ChunkControls.h"
 #include "dsp/voices/Voice.h"
 #include "dsp/voices/VoiceShape.h"
+#include "dsp/simd/WideLanes.h"
 
 namespace nimbra::dsp
 {
@@ -39,6 +40,18 @@ struct VoiceBank
     alignas (64) float frequency2[Voice::maxChunkSteps][maxVoices] {};
     alignas (64) float subIncrement[Voice::maxChunkSteps][maxVoices] {};
     alignas (64) float phase[maxUnison][maxVoices] {};
+
+    // Whether chords of more than one lane group's voices run their oscillators sixteen
+    // lanes at a time: where the CPU has AVX-512 (same bits, fewer instructions). Tests
+    // turn it off to hold the two paths against each other.
+    bool wideLanes = wideLanesAvailable();
+
+    // The lanes per group the oscillators of `voices` voices run in: 16 for big chords
+    // with wideLanes, else 8. Sixteen lanes work every lane at every sample, where a
+    // group of eight that lies clear of its waveforms' steps (as a group of spare lanes
+    // does) skips the band-limiting: below a dozen voices, two groups of eight win.
+    static constexpr int wideFromVoices = 13;
+    int laneWidthFor (int voices) const noexcept;
 
     void clear() noexcept { slotCount = 0; }
 

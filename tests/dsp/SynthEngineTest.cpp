@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -237,28 +240,95 @@ TEST (SynthEngine, EachSmoothedValueGlidesToItsTargetWithItsTimeConstant)
     }
 }
 
+// With a voice sounding the chunk's LFO array holds the engine LFO's values; with none
+// only the LFO itself moves on, exactly as far.
 TEST (SynthEngine, ChunkLfoArrayFollowsTheEngineLfoForEveryWave)
 {
-    for (const auto wave : { LfoWave::Sine, LfoWave::Triangle, LfoWave::Saw, LfoWave::Square, LfoWave::SampleHold })
-    {
-        auto engine = SynthEngine::create (rate);
-        EngineSettings settings;
-        settings.lfoWave = static_cast<int32_t> (wave);
-        settings.lfoRateHz = 700.0f; // several cycles per chunk, so the wraps and held levels show
-        engine->applySnapshot (settings);
-        EngineLfo expected = engine->probe().lfo;
-        expected.configure (settings.lfoWave, settings.lfoRateHz, 2.0f * rate);
-        std::vector<float> l (32), r (32);
-        for (int chunk = 0; chunk < 6; ++chunk)
+    for (const bool noteHeld : { true, false })
+        for (const auto wave : { LfoWave::Sine, LfoWave::Triangle, LfoWave::Saw, LfoWave::Square, LfoWave::SampleHold })
         {
-            const int n = chunk % 2 == 0 ? 32 : 5;
-            engine->renderChunk (l.data(), r.data(), n);
-            for (int j = 0; j < 2 * n; ++j)
-                ASSERT_EQ (engine->probe().controls[ChunkControls::EngineLfo][j], expected.process())
-                    << "wave " << settings.lfoWave << ", chunk " << chunk << ", sample " << j;
+            auto engine = SynthEngine::create (rate);
+            EngineSettings settings;
+            settings.lfoWave = static_cast<int32_t> (wave);
+            settings.lfoRateHz = 700.0f; // several cycles per chunk, so the wraps and held levels show
+            engine->applySnapshot (settings);
+            if (noteHeld)
+            {
+                const uint8_t on[3] { 0x90, 60, 100 };
+                engine->handleMidi ({ 0, on, 3 });
+            }
+            EngineLfo expected = engine->probe().lfo;
+            expected.configure (settings.lfoWave, settings.lfoRateHz, 2.0f * rate);
+            std::vector<float> l (32), r (32);
+            for (int chunk = 0; chunk < 6; ++chunk)
+            {
+                const int n = chunk % 2 == 0 ? 32 : 5;
+                engine->renderChunk (l.data(), r.data(), n);
+                for (int j = 0; j < 2 * n; ++j)
+                {
+                    const float value = expected.process();
+                    if (noteHeld)
+                        ASSERT_EQ (engine->probe().controls[ChunkControls::EngineLfo][j], value)
+                            << "wave " << settings.lfoWave << ", chunk " << chunk << ", sample " << j;
+                }
+            }
+            EXPECT_EQ (engine->probe().lfo.phase, expected.phase) << "note held " << noteHeld;
+            EXPECT_EQ (engine->probe().lfo.held, expected.held) << "note held " << noteHeld;
         }
-        EXPECT_EQ (engine->probe().lfo.phase, expected.phase);
-        EXPECT_EQ (engine->probe().lfo.held, expected.held);
+}
+
+// Where every stage holds only +0 the engine skips its work; the bits must be those of
+// working through the silence: while the tails die away, through the silence (with the
+// delay time moved onto older parts of its lines and the chorus turned on), and when a
+// note starts again on lines whose write positions stood still.
+TEST (SynthEngine, SkippedSilenceGivesTheBitsOfSilenceWorkedThrough)
+{
+    EngineSettings s;
+    s.chorusMix = 0.0f;
+    s.delayMix = 0.4f;
+    s.delayMs = 100.0f;
+    s.delayFeedback = 0.2f;
+    s.reverbMix = 0.4f;
+    s.reverbDecaySeconds = 0.3f; // tails that reach +0 within a few seconds
+    const auto render = [&s] (bool skipping, std::vector<bool>* silentAfterBlock)
+    {
+        auto engine = settledEngine (s);
+        engine->setSilenceSkippingForTests (skipping);
+        Audio out;
+        constexpr int block = 256;
+        constexpr int blocks = static_cast<int> (24.0f * rate) / block;
+        for (int b = 0; b < blocks; ++b)
+        {
+            EngineSettings t = s;
+            if (b >= blocks / 2)
+            {
+                t.delayMs = 1800.0f;
+                t.chorusMix = 0.5f;
+            }
+            std::vector<Message> messages;
+            if (b == 0 || b == blocks - 40)
+                messages.push_back (noteOn (17, b == 0 ? 60 : 67));
+            if (b == 30 || b == blocks - 20)
+                messages.push_back (noteOff (3, b == 30 ? 60 : 67));
+            renderBlock (*engine, t, block, messages, out);
+            if (silentAfterBlock != nullptr)
+                silentAfterBlock->push_back (engine->silent());
+        }
+        return out;
+    };
+    std::vector<bool> silent;
+    const Audio skipped = render (true, &silent);
+    const Audio workedThrough = render (false, nullptr);
+
+    ASSERT_GT (workedThrough.peak(), 0.05f);
+    const auto silentBlocks = std::count (silent.begin(), silent.end(), true);
+    EXPECT_GT (silentBlocks, static_cast<long> (silent.size() / 4)) << "the tails should die away to +0";
+    EXPECT_FALSE (silent.back()) << "the last note still sounds";
+    ASSERT_EQ (skipped.left.size(), workedThrough.left.size());
+    for (std::size_t i = 0; i < skipped.left.size(); ++i)
+    {
+        ASSERT_EQ (std::bit_cast<uint32_t> (skipped.left[i]), std::bit_cast<uint32_t> (workedThrough.left[i])) << "left sample " << i;
+        ASSERT_EQ (std::bit_cast<uint32_t> (skipped.right[i]), std::bit_cast<uint32_t> (workedThrough.right[i])) << "right sample " << i;
     }
 }
 

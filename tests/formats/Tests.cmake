@@ -40,6 +40,25 @@ set_tests_properties(LV2Bundle.PlaysInALilvHost PROPERTIES
     ENVIRONMENT "LV2_PATH=${NIMBRA_ARTEFACTS}/LV2"
     PASS_REGULAR_EXPRESSION "peer: Nimbra Flurr \\(${NIMBRA_LV2_URI}\\)")
 
+# --peer-param sets a control input of the running peer: with the designated
+# "enabled" port at 0 the adjusted peer is bypassed, so the bench stops at its
+# silence; a harmless port gives both comparisons; an unknown symbol is named.
+add_test(NAME FlurrBench.PeerParamReachesThePeer
+         COMMAND flurr-bench --runs 1 --vs-lv2 ${NIMBRA_LV2_URI} --peer-param enabled=0)
+set_tests_properties(FlurrBench.PeerParamReachesThePeer PROPERTIES
+    ENVIRONMENT "LV2_PATH=${NIMBRA_ARTEFACTS}/LV2"
+    PASS_REGULAR_EXPRESSION "Nimbra Flurr \\(adjusted\\) rendered silence")
+add_test(NAME FlurrBench.PeerParamShowsBothComparisons
+         COMMAND flurr-bench --runs 1 --vs-lv2 ${NIMBRA_LV2_URI} --peer-param freeWheeling=1)
+set_tests_properties(FlurrBench.PeerParamShowsBothComparisons PROPERTIES
+    ENVIRONMENT "LV2_PATH=${NIMBRA_ARTEFACTS}/LV2"
+    PASS_REGULAR_EXPRESSION "adjusted peer: freeWheeling 0 -> 1\n.*ratio +adjusted peer +ratio\n\\(a\\)[^\n]*x +[0-9.]+x +[0-9.]+x +[0-9.]+x +[0-9.]+x")
+add_test(NAME FlurrBench.UnknownPeerParamIsNamed
+         COMMAND flurr-bench --runs 1 --vs-lv2 ${NIMBRA_LV2_URI} --peer-param rv_mix=0.4)
+set_tests_properties(FlurrBench.UnknownPeerParamIsNamed PROPERTIES
+    ENVIRONMENT "LV2_PATH=${NIMBRA_ARTEFACTS}/LV2"
+    PASS_REGULAR_EXPRESSION "no control input port with the symbol \"rv_mix\"")
+
 # LV2 hosts' view of the bundle through lilv: what its turtle says, what running
 # instances send and take. NIMBRA_LV2_BUNDLE=<folder> points it at another copy.
 pkg_check_modules(NIMBRA_LILV REQUIRED IMPORTED_TARGET lilv-0)

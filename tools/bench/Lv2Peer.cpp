@@ -1,23 +1,11 @@
 #include "tools/bench/Lv2Peer.h"
 
-#include "tools/bench/Lv2PeerProcessor.h"
-
 #include <cstdlib>
 
 namespace nimbra::bench
 {
-juce::String installHint (const juce::String& uri)
-{
-    const auto lower = uri.toLowerCase();
-    if (lower.contains ("synthv1"))
-        return "install it with: sudo apt install synthv1-lv2";
-    if (lower.contains ("zynaddsubfx"))
-        return "install it with: sudo apt install zynaddsubfx-lv2";
-    return {};
-}
-
-std::unique_ptr<juce::AudioProcessor> loadLv2Peer (const juce::String& uri, double sampleRate, int blockSize,
-                                                   juce::String& error)
+std::unique_ptr<Lv2PeerProcessor> loadLv2Peer (const juce::String& uri, double sampleRate, int blockSize,
+                                               juce::String& error)
 {
     // Qt-based plug-ins need a platform even when no window is shown.
     setenv ("QT_QPA_PLATFORM", "offscreen", 0);
@@ -42,8 +30,6 @@ std::unique_ptr<juce::AudioProcessor> loadLv2Peer (const juce::String& uri, doub
     if (plugin == nullptr)
     {
         error = "no LV2 plug-in with the URI " + uri + " was found";
-        if (const auto hint = installHint (uri); hint.isNotEmpty())
-            error << "; " << hint;
         return nullptr;
     }
 

@@ -306,22 +306,47 @@ const juce::String Lv2PeerProcessor::getProgramName (int index)
     return index >= 0 && index < getNumPrograms() ? presetUris[static_cast<std::size_t> (index)] : juce::String();
 }
 
+std::optional<std::size_t> Lv2PeerProcessor::controlPortIndex (const char* symbol) const
+{
+    const NodePtr symbolNode { lilv_new_string (world.get(), symbol) };
+    const auto* lv2Port = lilv_plugin_get_port_by_symbol (&plugin, symbolNode.get());
+    if (lv2Port == nullptr)
+        return std::nullopt;
+    const NodePtr inputClass { uri (LV2_CORE__InputPort) };
+    const std::size_t index = lilv_port_get_index (&plugin, lv2Port);
+    if (ports[index].kind != Port::Kind::control || ! lilv_port_is_a (&plugin, lv2Port, inputClass.get()))
+        return std::nullopt;
+    return index;
+}
+
+bool Lv2PeerProcessor::setControlInput (const juce::String& symbol, float value)
+{
+    const auto index = controlPortIndex (symbol.toRawUTF8());
+    if (index)
+        ports[*index].value = value;
+    return index.has_value();
+}
+
+std::optional<float> Lv2PeerProcessor::controlInput (const juce::String& symbol) const
+{
+    if (const auto index = controlPortIndex (symbol.toRawUTF8()))
+        return ports[*index].value;
+    return std::nullopt;
+}
+
 void Lv2PeerProcessor::setPortValue (const char* symbol, void* self, const void* value, uint32_t size, uint32_t type)
 {
     auto& peer = *static_cast<Lv2PeerProcessor*> (self);
-    const NodePtr symbolNode { lilv_new_string (peer.world.get(), symbol) };
-    const auto* lv2Port = lilv_plugin_get_port_by_symbol (&peer.plugin, symbolNode.get());
-    if (lv2Port == nullptr)
+    const auto index = peer.controlPortIndex (symbol);
+    if (! index)
         return;
-    auto& port = peer.ports[lilv_port_get_index (&peer.plugin, lv2Port)];
-    if (port.kind != Port::Kind::control)
-        return;
+    auto* port = &peer.ports[*index];
     if (type == peer.urids.map (LV2_ATOM__Float) && size == sizeof (float))
-        std::memcpy (&port.value, value, sizeof (float));
+        std::memcpy (&port->value, value, sizeof (float));
     else if (type == peer.urids.map (LV2_ATOM__Double) && size == sizeof (double))
-        port.value = static_cast<float> (*static_cast<const double*> (value));
+        port->value = static_cast<float> (*static_cast<const double*> (value));
     else if ((type == peer.urids.map (LV2_ATOM__Int) || type == peer.urids.map (LV2_ATOM__Bool)) && size == sizeof (int32_t))
-        port.value = static_cast<float> (*static_cast<const int32_t*> (value));
+        port->value = static_cast<float> (*static_cast<const int32_t*> (value));
 }
 
 // The bench renders offline, so work is done at once, inside run(), and its

@@ -9,6 +9,7 @@
 #include <lv2/worker/worker.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace nimbra::bench
@@ -55,6 +56,12 @@ public:
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
 
+    // Sets the control input port with this LV2 symbol, as a preset would; false when
+    // the plug-in has no control input of that name. The value holds from the next
+    // block on; controlInput reads it back (nullopt for an unknown symbol).
+    bool setControlInput (const juce::String& symbol, float value);
+    std::optional<float> controlInput (const juce::String& symbol) const;
+
     // The bench never saves or restores a peer.
     void getStateInformation (juce::MemoryBlock&) override {}
     void setStateInformation (const void*, int) override {}
@@ -71,6 +78,8 @@ private:
     Lv2PeerProcessor (LilvWorldPtr world, const LilvPlugin& plugin, double sampleRate, int maximumBlockSize);
     bool instantiate (juce::String& error);
     void connectPorts();
+    // The index of the control input port with this symbol, if there is one.
+    std::optional<std::size_t> controlPortIndex (const char* symbol) const;
     void activate();
     void deactivate();
     void writeMidi (const juce::MidiBuffer& midi, int numSamples);

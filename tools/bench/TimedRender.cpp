@@ -9,13 +9,14 @@ TimedRender timeRender (juce::AudioProcessor& processor, const juce::MidiMessage
 {
     double start = 0.0;
     double end = 0.0;
-    // The renderer reports 0 right after preparing and 1 before releasing.
+    // The renderer reports 0 right after preparing and 1 before releasing. The clock
+    // is read only then: reading it per block would cost a fast render several percent.
     const auto audio = render::renderOffline (processor, sequence, settings, [&start, &end] (double done)
     {
-        const double now = processCpuSeconds();
         if (done == 0.0)
-            start = now;
-        end = now;
+            start = processCpuSeconds();
+        else if (done == 1.0)
+            end = processCpuSeconds();
     });
 
     TimedRender result;

@@ -52,10 +52,11 @@ EngineSettings modulatedHeaviestPatch()
 }
 
 // Held notes rendered in host blocks; reports audio seconds per CPU second.
-void renderHeldNotes (benchmark::State& state, const EngineSettings& settings, int noteCount)
+void renderHeldNotes (benchmark::State& state, const EngineSettings& settings, int noteCount, bool skipSilence = true)
 {
     const FlushDenormals flush;
     auto engine = SynthEngine::create (sampleRate);
+    engine->setSilenceSkippingForTests (skipSilence);
     engine->applySnapshot (settings);
     engine->reset();
 
@@ -86,13 +87,19 @@ void defaultSoundSixteenNotes (benchmark::State& state) { renderHeldNotes (state
 void heaviestPatchSixteenNotes (benchmark::State& state) { renderHeldNotes (state, heaviestPatch(), 16); }
 void modulatedHeaviestPatchSixteenNotes (benchmark::State& state) { renderHeldNotes (state, modulatedHeaviestPatch(), 16); }
 
-// Baseline: no voice sounding, so only smoothing, decimation and the effects run.
+// No voice sounding and nothing in the effect lines: the idle engine, which skips what
+// can only give +0.
 void effectsOnly (benchmark::State& state) { renderHeldNotes (state, heaviestPatch(), 0); }
+
+// The same with the skipping off: smoothing, decimation and the effects worked through,
+// as when they carry a tail.
+void effectsWorkedThrough (benchmark::State& state) { renderHeldNotes (state, heaviestPatch(), 0, false); }
 
 BENCHMARK (defaultSoundOneNote);
 BENCHMARK (defaultSoundSixteenNotes);
 BENCHMARK (heaviestPatchSixteenNotes);
 BENCHMARK (modulatedHeaviestPatchSixteenNotes);
 BENCHMARK (effectsOnly);
+BENCHMARK (effectsWorkedThrough);
 } // namespace
 } // namespace nimbra::dsp

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -49,7 +51,16 @@ int activeVoices (const SynthEngine& engine)
 // Overlapping notes with short envelopes (voices start, steal and end inside chunks),
 // pitch bend and mod wheel, and from the middle on resonance, drive, filter type,
 // unison and both sustain levels moving between blocks.
-Passage renderPassage (const Case& c, bool batched)
+// How the engine renders a chord: voice by voice, in lane groups of eight, or in the
+// widest groups this CPU runs.
+enum class Path
+{
+    oneByOne,
+    eightLanes,
+    widest
+};
+
+Passage renderPassage (const Case& c, Path path)
 {
     EngineSettings s;
     s.filterType = c.filterType;
@@ -73,7 +84,8 @@ Passage renderPassage (const Case& c, bool batched)
     s.ampReleaseSeconds = 0.04f;
 
     auto engine = SynthEngine::create (48000.0);
-    engine->setVoiceBatchingForTests (batched);
+    engine->setVoiceBatchingForTests (path != Path::oneByOne);
+    engine->setWideLanesForTests (path == Path::widest);
     engine->applySnapshot (s);
     engine->reset();
 
@@ -120,8 +132,8 @@ class BatchedVoices : public ::testing::TestWithParam<Case>
 
 TEST_P (BatchedVoices, MatchVoicesRenderedOneByOne)
 {
-    const Passage batched = renderPassage (GetParam(), true);
-    const Passage reference = renderPassage (GetParam(), false);
+    const Passage batched = renderPassage (GetParam(), Path::widest);
+    const Passage reference = renderPassage (GetParam(), Path::oneByOne);
     ASSERT_GE (reference.mostVoices, 12) << "the passage should keep most voices busy";
 
     float peak = 0.0f;
@@ -132,6 +144,35 @@ TEST_P (BatchedVoices, MatchVoicesRenderedOneByOne)
         ASSERT_NEAR (batched.right[i], reference.right[i], tolerance) << "right sample " << i;
     }
     EXPECT_GT (peak, 0.05f);
+}
+
+// Sixteen lanes and eight run the same operations lane by lane: the same bits.
+TEST_P (BatchedVoices, WideLanesMatchEightLanesBitForBit)
+{
+    if (! wideLanesAvailable())
+        GTEST_SKIP() << "no sixteen-lane path in this build or on this CPU";
+    const Passage wide = renderPassage (GetParam(), Path::widest);
+    const Passage eight = renderPassage (GetParam(), Path::eightLanes);
+    ASSERT_GE (eight.mostVoices, VoiceBank::wideFromVoices) << "the passage should reach the sixteen-lane path";
+    ASSERT_EQ (wide.left.size(), eight.left.size());
+    for (std::size_t i = 0; i < eight.left.size(); ++i)
+    {
+        ASSERT_EQ (std::bit_cast<uint32_t> (wide.left[i]), std::bit_cast<uint32_t> (eight.left[i])) << "left sample " << i;
+        ASSERT_EQ (std::bit_cast<uint32_t> (wide.right[i]), std::bit_cast<uint32_t> (eight.right[i])) << "right sample " << i;
+    }
+}
+
+TEST (VoiceBankLanes, SixteenOnlyForBigChordsWhereTheCpuHasThem)
+{
+    VoiceBank bank;
+    const int wide = wideLanesAvailable() ? 16 : 8;
+    EXPECT_EQ (bank.laneWidthFor (2), 8);
+    EXPECT_EQ (bank.laneWidthFor (9), 8);
+    EXPECT_EQ (bank.laneWidthFor (VoiceBank::wideFromVoices - 1), 8);
+    EXPECT_EQ (bank.laneWidthFor (VoiceBank::wideFromVoices), wide);
+    EXPECT_EQ (bank.laneWidthFor (16), wide);
+    bank.wideLanes = false;
+    EXPECT_EQ (bank.laneWidthFor (16), 8);
 }
 
 INSTANTIATE_TEST_SUITE_P (
