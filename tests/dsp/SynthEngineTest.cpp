@@ -268,8 +268,10 @@ TEST (SynthEngine, ChunkLfoArrayFollowsTheEngineLfoForEveryWave)
                 {
                     const float value = expected.process();
                     if (noteHeld)
+                    {
                         ASSERT_EQ (engine->probe().controls[ChunkControls::EngineLfo][j], value)
                             << "wave " << settings.lfoWave << ", chunk " << chunk << ", sample " << j;
+                    }
                 }
             }
             EXPECT_EQ (engine->probe().lfo.phase, expected.phase) << "note held " << noteHeld;
