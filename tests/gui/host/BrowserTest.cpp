@@ -377,6 +377,57 @@ TEST_F (BrowserTest, RenameAndDeleteNeedASelectedRow)
     }
 }
 
+// A user folder filled from outside: broken, oversized and non-regular files,
+// a file renamed by hand, stored names that point outside the folder or hold
+// control characters. The browser lists exactly what the library reads, shows
+// and paints every row, loads each, and a delete it cannot do says so and
+// touches nothing.
+TEST_F (BrowserTest, HostileUserFolderIsListedAsTheLibraryReadsIt)
+{
+    userData.write ("Presets/Fine.flurrpreset", presetFile ("Fine"));
+    userData.write ("Presets/Broken.flurrpreset", "{ \"name\": \"Broken\", ");
+    userData.write ("Presets/Huge.flurrpreset", presetFile ("Huge" + juce::String::repeatedString (" ", 70 * 1024)));
+    userData.write ("Presets/Renamed By Hand.flurrpreset", presetFile ("Original Name"));
+    userData.write ("Presets/Escape.flurrpreset", presetFile ("../../outside"));
+    userData.write ("Presets/Bell.flurrpreset", presetFile (juce::String::fromUTF8 ("Bell\\u0007\\u001b[31m Red")));
+    userData.write ("Presets/Long.flurrpreset", presetFile (juce::String::repeatedString ("Very Long Name ", 40)));
+    ASSERT_TRUE (userData.path().getChildFile ("Presets/Folder.flurrpreset").createDirectory());
+    const auto outside = userData.path().getChildFile ("outside.flurrpreset");
+    ASSERT_TRUE (outside.replaceWithText (presetFile ("Outside")));
+
+    content.showBrowser (true);
+    choose (userPresets);
+
+    const presets::PresetLibrary fresh (userData.path());
+    juce::StringArray expected;
+    for (const auto& preset : fresh.userPresets)
+        expected.add (presets::presetKey (preset));
+    ASSERT_FALSE (expected.isEmpty());
+    EXPECT_EQ (listedKeys(), expected) << "the browser lists what the library reads, in its order";
+    EXPECT_TRUE (expected.contains ("user/Original Name")) << "a file renamed by hand keeps its stored name";
+    EXPECT_FALSE (expected.contains ("user/Broken"));
+    EXPECT_EQ (itemFor (userPresets).count, expected.size());
+
+    const auto files = userData.listing();
+    for (int row = 0; row < expected.size(); ++row)
+    {
+        SCOPED_TRACE (expected[row]);
+        browser.activateRow (row);
+        EXPECT_EQ (processor.currentPreset.getCurrentPresetKey(), expected[row]);
+        EXPECT_TRUE (browser.createComponentSnapshot (browser.getLocalBounds()).isValid());
+    }
+
+    const auto escape = expected.indexOf ("user/../../outside");
+    ASSERT_GE (escape, 0) << "listed under its stored name";
+    browser.activateRow (escape);
+    browser.getCard().setMode (Mode::confirmDelete);
+    browser.getCard().commit();
+    EXPECT_TRUE (browser.getCard().getNotice().isNotEmpty()) << "the refused delete is told";
+    EXPECT_TRUE (outside.existsAsFile()) << "nothing outside the folder is touched";
+    EXPECT_EQ (userData.listing(), files);
+    EXPECT_EQ (listedKeys(), expected);
+}
+
 // The user folder made unwritable under a browser that lists and shows the user
 // preset "Kept"; the permissions come back before the folder is removed.
 class RefusingDisk : public BrowserTest
