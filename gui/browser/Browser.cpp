@@ -224,6 +224,25 @@ void Browser::close()
 
 bool Browser::keyPressed (const juce::KeyPress& key)
 {
+    return browserKey (key) || typeIntoSearch (key);
+}
+
+// Typing while another part of the browser has the keys goes to the search.
+bool Browser::typeIntoSearch (const juce::KeyPress& key)
+{
+    const auto character = key.getTextCharacter();
+    const auto modifiers = key.getModifiers();
+    if (character < ' ' || character == 0x7F || modifiers.isCtrlDown() || modifiers.isAltDown() || modifiers.isCommandDown())
+        return false;
+
+    searchField.grabKeyboardFocus();
+    searchField.moveCaretToEnd();
+    searchField.insertTextAtCaret (juce::String::charToString (character));
+    return true;
+}
+
+bool Browser::browserKey (const juce::KeyPress& key)
+{
     if (key.getModifiers().isAnyModifierKeyDown())
         return false;
 
@@ -245,7 +264,7 @@ bool Browser::keyPressed (const juce::KeyPress& key)
 // The search field's keys come here first, so the browser's keys work while typing.
 bool Browser::keyPressed (const juce::KeyPress& key, juce::Component*)
 {
-    return keyPressed (key);
+    return browserKey (key) || typeIntoSearch (key);
 }
 
 void Browser::visibilityChanged()

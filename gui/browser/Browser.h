@@ -57,6 +57,10 @@ public:
     PillButton& getCloseButton() noexcept { return closeButton; }
 
 private:
+    // Return, Escape and the arrows, wherever the keys are in the browser.
+    bool browserKey (const juce::KeyPress& key);
+    bool typeIntoSearch (const juce::KeyPress& key);
+
     // Whether an open save form is filled anew (its proposal follows the current
     // preset) or left as the user is typing it.
     enum class CardForm

@@ -47,6 +47,7 @@ SidebarItem::SidebarItem (const ThemeSource& themeSource, presets::PresetFilter 
 {
     setTitle (label);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    setMouseClickGrabsKeyboardFocus (false); // the search field keeps the keys
 }
 
 SidebarItem::~SidebarItem() = default;

@@ -32,6 +32,9 @@ PresetList::PresetList (const ThemeSource& themeSource, const presets::PresetLib
     : theme (themeSource), library (&presetLibrary)
 {
     setTitle ("Presets");
+    // A click loads a row and leaves the keys where they were (the search field),
+    // so typing and the arrows go on working.
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 PresetList::~PresetList() = default;

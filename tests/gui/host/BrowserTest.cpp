@@ -300,6 +300,13 @@ TEST_F (BrowserTest, ArrowsLoadRowsAndReturnOrEscapeCloseFromTheSearchField)
     EXPECT_TRUE (press ('a', 'a')) << "typing goes to the field";
     EXPECT_EQ (field.getText(), "stra") << "the search was kept while closed";
     EXPECT_TRUE (content.isBrowserOpen());
+
+    browser.grabKeyboardFocus();
+    ASSERT_TRUE (browser.hasKeyboardFocus (false));
+    EXPECT_TRUE (press ('w', 'w')) << "typing elsewhere in the browser goes to the search";
+    EXPECT_TRUE (field.hasKeyboardFocus (false));
+    EXPECT_EQ (field.getText(), "straw");
+    EXPECT_FALSE (browser.getList().getMouseClickGrabsKeyboardFocus()) << "a click on a row leaves the keys in the search";
     EXPECT_FALSE (browser.keyPressed (juce::KeyPress (juce::KeyPress::returnKey, juce::ModifierKeys::shiftModifier, 0)))
         << "not plain";
 }
