@@ -264,7 +264,7 @@ bool Browser::browserKey (const juce::KeyPress& key)
 // The search field's keys come here first, so the browser's keys work while typing.
 bool Browser::keyPressed (const juce::KeyPress& key, juce::Component*)
 {
-    return browserKey (key) || typeIntoSearch (key);
+    return browserKey (key);
 }
 
 void Browser::visibilityChanged()
