@@ -326,8 +326,8 @@ TEST_F (BrowserTest, TypingASearchKeepsTheSaveForm)
     EXPECT_EQ (card.getMode(), Mode::view) << "hiding puts the card back to rest";
 }
 
-// Every showing rereads the user folder: a file added by hand, and a save made
-// by another instance sharing the folder, appear the next time it opens.
+// Every showing rereads the user folder: a file added by hand, and saves made in
+// the open editors of two instances sharing the folder, appear the next time it opens.
 TEST_F (BrowserTest, ShowingRereadsTheUserFolder)
 {
     content.showBrowser (true);
@@ -339,12 +339,30 @@ TEST_F (BrowserTest, ShowingRereadsTheUserFolder)
     EXPECT_TRUE (listedKeys().contains ("user/By Hand"));
     content.showBrowser (false);
 
+    // A second instance with its own open editor and browser, on the same folder.
     NimbraFlurrProcessor other { userData.path() };
-    ASSERT_TRUE (other.currentPreset.saveAsUserPreset ("From Elsewhere", Category::bass));
+    NimbraFlurrEditor otherEditor { other };
+    auto& otherContent = otherEditor.getContent();
+    otherContent.showBrowser (true);
+    auto& otherCard = otherContent.getBrowser().getCard();
+    otherCard.setMode (Mode::saveAs);
+    otherCard.nameField.setText ("From Elsewhere", juce::dontSendNotification);
+    otherCard.commit();
+    ASSERT_NE (other.library.find ("user/From Elsewhere"), nullptr);
+
     EXPECT_FALSE (listedKeys().contains ("user/From Elsewhere"));
     content.showBrowser (true);
     EXPECT_TRUE (listedKeys().contains ("user/From Elsewhere"));
     EXPECT_EQ (itemFor (userPresets).count, 2);
+
+    // And back: a save here reaches the other browser when it shows again.
+    saveFromCard ("From Here", Category::lead);
+    otherContent.showBrowser (false);
+    otherContent.showBrowser (true);
+    juce::StringArray otherKeys;
+    for (const auto* preset : otherContent.getBrowser().getList().getItems())
+        otherKeys.add (presets::presetKey (*preset));
+    EXPECT_TRUE (otherKeys.contains ("user/From Here"));
 }
 
 // A favourites file that cannot be read is moved aside when the browser opens,
