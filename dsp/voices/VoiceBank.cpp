@@ -46,6 +46,7 @@ template <typename V, typename Shape>
     {
         V ph[maxUnison];
         V dt[maxUnison];
+        V reciprocal[maxUnison];
         for (int k = 0; k < count; ++k)
             ph[k] = lanes::loadAs<V> (phase[k] + base);
         for (int first = span.begin; first < span.end;)
@@ -56,13 +57,16 @@ template <typename V, typename Shape>
             const V w = lanes::loadAs<V> (width[step] + base);
             const V f = lanes::loadAs<V> (frequency[step] + base);
             for (int k = 0; k < count; ++k)
+            {
                 dt[k] = layout.increment (k, f, inverseRate);
-            const auto copy = [&shape, w] (V t, V d) noexcept { return shape (t, d, w); };
+                reciprocal[k] = 1.0f / dt[k];
+            }
+            const auto copy = [&shape, w] (V t, V d, V r) noexcept { return shape (t, d, r, w); };
             for (int i = first; i < last; ++i)
             {
                 V sumLeft {};
                 V sumRight {};
-                sumCopies (layout, count, ph, dt, copy, sumLeft, sumRight);
+                sumCopies (layout, count, ph, dt, reciprocal, copy, sumLeft, sumRight);
                 float* x = bank.signal[i] + base;
                 lanes::store (x, lanes::loadAs<V> (x) + sumLeft * level[i]);
                 lanes::store (x + rightColumn, lanes::loadAs<V> (x + rightColumn) + sumRight * level[i]);
@@ -84,16 +88,16 @@ template <typename V>
     {
         case Waveform::Saw:
             return addOscillator<V> (bank, phase, frequency, width, layout, level, span, grid, lanes, inverseRate,
-                                     [] (V t, V dt, V) noexcept { return sawWave (t, dt); });
+                                     [] (V t, V dt, V r, V) noexcept { return sawWave (t, dt, r); });
         case Waveform::Square:
             return addOscillator<V> (bank, phase, frequency, width, layout, level, span, grid, lanes, inverseRate,
-                                     [] (V t, V dt, V w) noexcept { return pulseWave (t, dt, w); });
+                                     [] (V t, V dt, V r, V w) noexcept { return pulseWave (t, dt, r, w); });
         case Waveform::Triangle:
             return addOscillator<V> (bank, phase, frequency, width, layout, level, span, grid, lanes, inverseRate,
-                                     [] (V t, V, V) noexcept { return triangleWave (t); });
+                                     [] (V t, V, V, V) noexcept { return triangleWave (t); });
         case Waveform::Sine:
             return addOscillator<V> (bank, phase, frequency, width, layout, level, span, grid, lanes, inverseRate,
-                                     [] (V t, V, V) noexcept
+                                     [] (V t, V, V, V) noexcept
                                      {
                                          V y;
                                          for (int l = 0; l < lanes::widthOf<V>; ++l)
