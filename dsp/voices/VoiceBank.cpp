@@ -20,6 +20,13 @@ using CopyArray = float[maxUnison][maxVoices];
 using lanes::LaneVector;
 constexpr int group = lanes::group; // lanes run in whole groups of this many
 
+// Whether two lane vectors hold the same bits in every lane (-0 and +0 differ), so a
+// function of them gives the same results.
+[[gnu::always_inline]] inline bool sameBits (LaneVector a, LaneVector b) noexcept
+{
+    return ! anyLane (reinterpret_cast<lanes::LaneInts> (a) != reinterpret_cast<lanes::LaneInts> (b));
+}
+
 // Where a chunk's samples fall on the voices' control steps.
 struct StepGrid
 {
@@ -360,15 +367,28 @@ NIMBRA_HOT_CLONES void VoiceBank::renderSignal (const EngineSettings& settings, 
     const StepGrid grid { controls.stepPhase };
     const int stepCount = grid.stepOf (n - 1) + 1;
 
-    // Notes to coefficients and frequencies (the same kernels as a lone voice's).
+    // Notes to coefficients and frequencies (the same kernels as a lone voice's). Held
+    // notes under settled envelopes ask for the same values step after step: a lane group
+    // whose notes are bit for bit those of the step before takes that step's results.
     for (int step = 0; step < stepCount; ++step)
         for (int base = 0; base < lanes; base += group)
         {
-            const LaneVector f1 = noteToHz (lanes::load (steps.pitch1[step] + base));
+            const LaneVector pitch1 = lanes::load (steps.pitch1[step] + base);
+            const LaneVector pitch2 = lanes::load (steps.pitch2[step] + base);
+            const LaneVector cutoffNote = lanes::load (steps.cutoffNote[step] + base);
+            if (step > 0 && sameBits (pitch1, lanes::load (steps.pitch1[step - 1] + base))
+                && sameBits (pitch2, lanes::load (steps.pitch2[step - 1] + base))
+                && sameBits (cutoffNote, lanes::load (steps.cutoffNote[step - 1] + base)))
+            {
+                for (auto* results : { frequency1, frequency2, subIncrement, coefficient })
+                    lanes::store (results[step] + base, lanes::load (results[step - 1] + base));
+                continue;
+            }
+            const LaneVector f1 = noteToHz (pitch1);
             lanes::store (frequency1[step] + base, f1);
-            lanes::store (frequency2[step] + base, noteToHz (lanes::load (steps.pitch2[step] + base)));
+            lanes::store (frequency2[step] + base, noteToHz (pitch2));
             lanes::store (subIncrement[step] + base, f1 * 0.5f * inverseRate);
-            lanes::store (coefficient[step] + base, prewarp (lanes::load (steps.cutoffNote[step] + base), voiceRate));
+            lanes::store (coefficient[step] + base, prewarp (cutoffNote, voiceRate));
         }
 
     // The spare lanes of the last group run on quiet, finite values.
