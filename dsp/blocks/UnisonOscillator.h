@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/EngineConstants.h"
+#include "dsp/simd/AnyLane.h"
 #include "dsp/blocks/Random.h"
 
 #include <array>
@@ -35,10 +36,15 @@ struct StereoSample
 template <typename F>
 [[gnu::always_inline]] inline F polyBlep (F t, F dt, F reciprocal) noexcept
 {
-    // Selects without a branch, so the unison loop vectorises and a lane group runs
-    // straight through (a multiply is cheaper than testing for a group clear of steps).
+    // Selects without a branch, so the unison loop vectorises.
     const auto afterStep = t < dt;
     const auto beforeStep = t > 1.0f - dt;
+    // A group of eight lanes mostly lies clear of every step: then all the selects give
+    // 0, and one test skips them. Sixteen lanes run without the branch (AVX-512 keeps the
+    // compares in mask registers, which the early test would spill lane by lane).
+    if constexpr (! std::is_same_v<F, float> && sizeof (F) <= 8 * sizeof (float))
+        if (! anyLane (afterStep | beforeStep))
+            return F {};
     const F x = (afterStep ? t : t - 1.0f) * reciprocal;
     const F rising = 2.0f * x - x * x - 1.0f;
     const F falling = x * x + 2.0f * x + 1.0f;
