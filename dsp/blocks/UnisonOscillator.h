@@ -2,12 +2,17 @@
 
 #include "dsp/EngineConstants.h"
 #include "dsp/simd/AnyLane.h"
+#include "dsp/simd/WideLanes.h"
 #include "dsp/blocks/Random.h"
 
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
+
+#if NIMBRA_HAS_WIDE_LANES
+    #include <immintrin.h>
+#endif
 
 namespace nimbra::dsp
 {
@@ -30,6 +35,24 @@ struct StereoSample
 // F {} + c so both forms read the same. Always inlined: a lane group's code is then
 // built for the CPU its caller is built for (the sixteen-lane path's AVX-512).
 
+#if NIMBRA_HAS_WIDE_LANES
+// Whether any of sixteen lanes lies within one increment of a step (t < dt or
+// t > 1 - dt), as one test of AVX-512 mask registers: the same test written for GCC
+// vectors is built lane by lane and costs far more than the selects it would skip. Only
+// for code that runs inside a NIMBRA_WIDE_LANES function, into which it is inlined; by
+// reference, so a call that stays out of line passes no AVX-512 register.
+template <typename F>
+[[gnu::target ("arch=x86-64-v4")]] inline bool anyWideLaneNearStep (const F& t, const F& dt) noexcept
+{
+    static_assert (sizeof (F) == sizeof (__m512));
+    const __m512 phase = reinterpret_cast<__m512> (t);
+    const __m512 increment = reinterpret_cast<__m512> (dt);
+    const __mmask16 afterStep = _mm512_cmp_ps_mask (phase, increment, _CMP_LT_OQ);
+    const __mmask16 beforeStep = _mm512_cmp_ps_mask (phase, _mm512_sub_ps (_mm512_set1_ps (1.0f), increment), _CMP_GT_OQ);
+    return (afterStep | beforeStep) != 0;
+}
+#endif
+
 // Band-limiting residual for a step at phase 0, t the phase, dt the increment (both in
 // cycles) and reciprocal = 1 / dt, worked out by the caller once per control step from
 // the same increment. Needs dt < 0.5, which the increment cap guarantees.
@@ -39,12 +62,20 @@ template <typename F>
     // Selects without a branch, so the unison loop vectorises.
     const auto afterStep = t < dt;
     const auto beforeStep = t > 1.0f - dt;
-    // A group of eight lanes mostly lies clear of every step: then all the selects give
-    // 0, and one test skips them. Sixteen lanes run without the branch (AVX-512 keeps the
-    // compares in mask registers, which the early test would spill lane by lane).
+    // A group of lanes mostly lies clear of every step: then all the selects give 0,
+    // and one test skips them.
     if constexpr (! std::is_same_v<F, float> && sizeof (F) <= 8 * sizeof (float))
+    {
         if (! anyLane (afterStep | beforeStep))
             return F {};
+    }
+#if NIMBRA_HAS_WIDE_LANES
+    else if constexpr (sizeof (F) == 16 * sizeof (float))
+    {
+        if (! anyWideLaneNearStep (t, dt))
+            return F {};
+    }
+#endif
     const F x = (afterStep ? t : t - 1.0f) * reciprocal;
     const F rising = 2.0f * x - x * x - 1.0f;
     const F falling = x * x + 2.0f * x + 1.0f;

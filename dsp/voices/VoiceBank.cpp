@@ -335,7 +335,9 @@ template <typename V>
 
 #if NIMBRA_HAS_WIDE_LANES
 // The same sixteen lanes at a time, for CPUs with AVX-512 (see VoiceBank::laneWidthFor).
-NIMBRA_WIDE_LANES [[gnu::noinline]] void renderVoicesWide (VoiceBank& bank, const OscillatorRun (&oscillators)[2],
+// Flattened: the band-limiting's AVX-512 step test can only be inlined here, and left
+// out of line it costs a call per copy and sample.
+NIMBRA_WIDE_LANES [[gnu::noinline, gnu::flatten]] void renderVoicesWide (VoiceBank& bank, const OscillatorRun (&oscillators)[2],
                                                           const FilterRun& filter, StepGrid grid, int n,
                                                           float inverseRate) noexcept
 {
