@@ -1,13 +1,18 @@
 #pragma once
 
 #include "dsp/EngineConstants.h"
-#include "dsp/blocks/Random.h"
 #include "dsp/simd/AnyLane.h"
+#include "dsp/simd/WideLanes.h"
+#include "dsp/blocks/Random.h"
 
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
+
+#if NIMBRA_HAS_WIDE_LANES
+    #include <immintrin.h>
+#endif
 
 namespace nimbra::dsp
 {
@@ -30,22 +35,48 @@ struct StereoSample
 // F {} + c so both forms read the same. Always inlined: a lane group's code is then
 // built for the CPU its caller is built for (the sixteen-lane path's AVX-512).
 
-// Band-limiting residual for a step at phase 0, t the phase and dt the increment
-// (both in cycles). Needs dt < 0.5, which the increment cap guarantees.
+#if NIMBRA_HAS_WIDE_LANES
+// Whether any of sixteen lanes lies within one increment of a step (t < dt or
+// t > 1 - dt), as one test of AVX-512 mask registers: the same test written for GCC
+// vectors is built lane by lane and costs far more than the selects it would skip. Only
+// for code that runs inside a NIMBRA_WIDE_LANES function, into which it is inlined; by
+// reference, so a call that stays out of line passes no AVX-512 register.
 template <typename F>
-[[gnu::always_inline]] inline F polyBlep (F t, F dt) noexcept
+[[gnu::target ("arch=x86-64-v4")]] inline bool anyWideLaneNearStep (const F& t, const F& dt) noexcept
 {
-    // One division serves both sides of the discontinuity; written as selects so the
-    // unison loop can be vectorised.
+    static_assert (sizeof (F) == sizeof (__m512));
+    const __m512 phase = reinterpret_cast<__m512> (t);
+    const __m512 increment = reinterpret_cast<__m512> (dt);
+    const __mmask16 afterStep = _mm512_cmp_ps_mask (phase, increment, _CMP_LT_OQ);
+    const __mmask16 beforeStep = _mm512_cmp_ps_mask (phase, _mm512_sub_ps (_mm512_set1_ps (1.0f), increment), _CMP_GT_OQ);
+    return (afterStep | beforeStep) != 0;
+}
+#endif
+
+// Band-limiting residual for a step at phase 0, t the phase, dt the increment (both in
+// cycles) and reciprocal = 1 / dt, worked out by the caller once per control step from
+// the same increment. Needs dt < 0.5, which the increment cap guarantees.
+template <typename F>
+[[gnu::always_inline]] inline F polyBlep (F t, F dt, F reciprocal) noexcept
+{
+    // Selects without a branch, so the unison loop vectorises.
     const auto afterStep = t < dt;
     const auto beforeStep = t > 1.0f - dt;
-    // A group of eight lanes mostly lies clear of every step: then all the selects
-    // give 0. Sixteen lanes run without the branch (AVX-512 keeps the compares in mask
-    // registers, which the early test would spill lane by lane).
+    // A group of lanes mostly lies clear of every step: then all the selects give 0,
+    // and one test skips them.
     if constexpr (! std::is_same_v<F, float> && sizeof (F) <= 8 * sizeof (float))
+    {
         if (! anyLane (afterStep | beforeStep))
             return F {};
-    const F x = (afterStep ? t : t - 1.0f) / dt;
+    }
+#if NIMBRA_HAS_WIDE_LANES
+    else if constexpr (sizeof (F) == 16 * sizeof (float))
+    {
+        if (! anyWideLaneNearStep (t, dt))
+            return F {};
+    }
+#endif
+    const F x = (afterStep ? t : t - 1.0f) * reciprocal;
     const F rising = 2.0f * x - x * x - 1.0f;
     const F falling = x * x + 2.0f * x + 1.0f;
     return afterStep ? rising : (beforeStep ? falling : F {} + 0.0f);
@@ -54,20 +85,20 @@ template <typename F>
 // One sample of each waveform at phase t (cycles) with increment dt, shared by the
 // oscillator and the engine's voice bank.
 template <typename F>
-[[gnu::always_inline]] inline F sawWave (F t, F dt) noexcept
+[[gnu::always_inline]] inline F sawWave (F t, F dt, F reciprocal) noexcept
 {
-    return 2.0f * t - 1.0f - polyBlep (t, dt);
+    return 2.0f * t - 1.0f - polyBlep (t, dt, reciprocal);
 }
 
 // width is already limited to 0.05..0.95.
 template <typename F>
-[[gnu::always_inline]] inline F pulseWave (F t, F dt, F width) noexcept
+[[gnu::always_inline]] inline F pulseWave (F t, F dt, F reciprocal, F width) noexcept
 {
     F t2 = t - width + 1.0f;
     t2 = t2 >= 1.0f ? t2 - 1.0f : t2;
     const F s = t < width ? F {} + 1.0f : F {} - 1.0f;
     // Subtracting 2 width - 1 removes the pulse's mean at every width.
-    return s + polyBlep (t, dt) - polyBlep (t2, dt) - (2.0f * width - 1.0f);
+    return s + polyBlep (t, dt, reciprocal) - polyBlep (t2, dt, reciprocal) - (2.0f * width - 1.0f);
 }
 
 template <typename F>
@@ -117,22 +148,30 @@ struct UnisonLayout
     }
 };
 
-// One sample of the first `count` copies at the given phases and increments, summed in
-// index order into left and right; each copy's phase moves on. shape (t, dt) gives a
-// copy's waveform value. For one voice (F = float) or a group of voices' lanes.
+// One sample of the first `count` copies at the given phases, increments and their
+// reciprocals, summed in index order into left and right; each copy's phase moves on.
+// shape (t, dt, 1 / dt) gives a copy's waveform value. For one voice (F = float) or a
+// group of voices' lanes.
 template <typename F, typename Shape>
 [[gnu::always_inline]] inline void sumCopies (const UnisonLayout& layout, int count, F* phase, const F* increment,
-                                              Shape shape, F& left, F& right) noexcept
+                                              const F* reciprocal, Shape shape, F& left, F& right) noexcept
 {
     for (int k = 0; k < count; ++k)
     {
         const F t = phase[k];
-        const F y = shape (t, increment[k]);
+        const F y = shape (t, increment[k], reciprocal[k]);
         phase[k] = advancePhase (t, increment[k]);
         left += y * layout.gainLeft[static_cast<std::size_t> (k)];
         right += y * layout.gainRight[static_cast<std::size_t> (k)];
     }
 }
+
+// 1 / increment of each copy, for the band-limiting. Taken from the increments when a
+// control step's run starts, never kept beside them, so the two cannot disagree.
+struct UnisonReciprocals
+{
+    alignas (32) std::array<float, maxUnison> value {};
+};
 
 // One voice's copies of a unison oscillator: their phases and phase steps. Only the
 // first `count` entries of its layout are read or written; the rest keep what they held.
@@ -156,33 +195,48 @@ struct UnisonPhases
             increment[static_cast<std::size_t> (k)] = layout.increment (k, frequencyHz, inverseRate);
     }
 
+    // Of the increments as they stand: once per control step, after setFrequency. Every
+    // lane is divided (one vector division); an unused copy's quotient is never used.
+    [[gnu::always_inline]] UnisonReciprocals reciprocals() const noexcept
+    {
+        UnisonReciprocals r;
+        for (std::size_t k = 0; k < maxUnison; ++k)
+            r.value[k] = 1.0f / increment[k];
+        return r;
+    }
+
     // One sample at the voice rate; width is the pulse width, already limited to 0.05..0.95.
     StereoSample process (const UnisonLayout& layout, int32_t waveform, float width) noexcept
     {
         StereoSample out;
-        process (layout, waveform, width, &unitLevel, &out.left, &out.right, 1);
+        process (layout, waveform, width, reciprocals(), &unitLevel, &out.left, &out.right, 1);
         return out;
     }
 
-    // `samples` samples at one width (a control step), each scaled by its level and
-    // added to left[j] and right[j]. The waveform is chosen once for the whole run.
-    [[gnu::always_inline]] void process (const UnisonLayout& layout, int32_t waveform, float width, const float* level,
-                                         float* left, float* right, int samples) noexcept
+    // `samples` samples at one width and one set of increments (a control step), each
+    // scaled by its level and added to left[j] and right[j]. `reciprocal` holds
+    // reciprocals() of the increments as they stand. The waveform is chosen once for
+    // the whole run.
+    [[gnu::always_inline]] void process (const UnisonLayout& layout, int32_t waveform, float width,
+                                         const UnisonReciprocals& reciprocal, const float* level, float* left,
+                                         float* right, int samples) noexcept
     {
+        const float* r = reciprocal.value.data();
         switch (static_cast<Waveform> (waveform))
         {
             case Waveform::Saw:
-                return addShape (layout, [] (float t, float dt) noexcept { return sawWave (t, dt); }, level, left, right,
-                                 samples);
+                return addShape (layout, [] (float t, float dt, float rdt) noexcept { return sawWave (t, dt, rdt); }, r,
+                                 level, left, right, samples);
             case Waveform::Square:
-                return addShape (layout, [width] (float t, float dt) noexcept { return pulseWave (t, dt, width); }, level,
-                                 left, right, samples);
+                return addShape (layout,
+                                 [width] (float t, float dt, float rdt) noexcept { return pulseWave (t, dt, rdt, width); },
+                                 r, level, left, right, samples);
             case Waveform::Triangle:
-                return addShape (layout, [] (float t, float) noexcept { return triangleWave (t); }, level, left, right,
-                                 samples);
+                return addShape (layout, [] (float t, float, float) noexcept { return triangleWave (t); }, r, level, left,
+                                 right, samples);
             case Waveform::Sine:
-                return addShape (layout, [] (float t, float) noexcept { return sineWave (t); }, level, left, right,
-                                 samples);
+                return addShape (layout, [] (float t, float, float) noexcept { return sineWave (t); }, r, level, left,
+                                 right, samples);
         }
     }
 
@@ -190,8 +244,8 @@ private:
     static constexpr float unitLevel = 1.0f;
 
     template <typename Shape>
-    [[gnu::always_inline]] void addShape (const UnisonLayout& layout, Shape shape, const float* level, float* left,
-                                          float* right, int samples) noexcept
+    [[gnu::always_inline]] void addShape (const UnisonLayout& layout, Shape shape, const float* reciprocal,
+                                          const float* level, float* left, float* right, int samples) noexcept
     {
         const int n = layout.count;
         if (n <= 2)
@@ -201,7 +255,7 @@ private:
             {
                 float sumLeft = 0.0f;
                 float sumRight = 0.0f;
-                sumCopies (layout, n, phase.data(), increment.data(), shape, sumLeft, sumRight);
+                sumCopies (layout, n, phase.data(), increment.data(), reciprocal, shape, sumLeft, sumRight);
                 left[j] += sumLeft * level[j];
                 right[j] += sumRight * level[j];
             }
@@ -209,16 +263,16 @@ private:
         }
         // Up to four copies fill one SSE vector; more take all eight lanes.
         if (n <= 4)
-            addCopies<4> (layout, shape, level, left, right, samples);
+            addCopies<4> (layout, shape, reciprocal, level, left, right, samples);
         else
-            addCopies<maxUnison> (layout, shape, level, left, right, samples);
+            addCopies<maxUnison> (layout, shape, reciprocal, level, left, right, samples);
     }
 
     // The first `lanes` copies run in one fixed-length loop, which vectorises whole;
     // copies beyond `count` keep their phases and add nothing.
     template <int lanes, typename Shape>
-    [[gnu::always_inline]] void addCopies (const UnisonLayout& layout, Shape shape, const float* level, float* left,
-                                           float* right, int samples) noexcept
+    [[gnu::always_inline]] void addCopies (const UnisonLayout& layout, Shape shape, const float* reciprocal,
+                                           const float* level, float* left, float* right, int samples) noexcept
     {
         const int n = layout.count;
         for (int j = 0; j < samples; ++j)
@@ -232,7 +286,7 @@ private:
             {
                 const float t = phase[k];
                 const float dt = increment[k];
-                y[k] = shape (t, dt);
+                y[k] = shape (t, dt, reciprocal[k]);
                 phase[k] = k < n ? advancePhase (t, dt) : t;
             }
             // The stereo sum runs in index order.

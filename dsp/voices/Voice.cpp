@@ -83,6 +83,7 @@ struct FilterSink
     float subIncrement = 0.0f;
     UnisonPhases* oscillator1 = nullptr;
     UnisonPhases* oscillator2 = nullptr;
+    UnisonReciprocals reciprocal1 {}, reciprocal2 {}; // of the step's increments
     const UnisonLayout* layout1 = nullptr;
     const UnisonLayout* layout2 = nullptr;
     SampleSpan span1 {}, span2 {};
@@ -129,6 +130,8 @@ struct FilterSink
         const float f1 = hz1 (pitch.note1, noteToHz<float>);
         osc1.setFrequency (shape.osc1, f1, pitch.inverseRate);
         osc2.setFrequency (shape.osc2, hz2 (pitch.note2, noteToHz<float>), pitch.inverseRate);
+        reciprocal1 = osc1.reciprocals();
+        reciprocal2 = osc2.reciprocals();
         subIncrement = f1 * 0.5f * pitch.inverseRate;
         // Rendered sample by sample in `sample`, next to the filters, so the oscillators'
         // work fills the filters' waits.
@@ -151,9 +154,9 @@ struct FilterSink
     {
         const float envelope = ampLevels[i];
         if (span1.contains (i))
-            oscillator1->process (*layout1, wave1, width1, level1 + i, &left, &right, 1);
+            oscillator1->process (*layout1, wave1, width1, reciprocal1, level1 + i, &left, &right, 1);
         if (span2.contains (i))
-            oscillator2->process (*layout2, wave2, width2, level2 + i, &left, &right, 1);
+            oscillator2->process (*layout2, wave2, width2, reciprocal2, level2 + i, &left, &right, 1);
 
         // The sub's phase runs on also while it is silent.
         float mono = 0.0f;

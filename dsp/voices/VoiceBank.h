@@ -30,7 +30,7 @@ struct VoiceBank
     BankControls steps;
 
     // Working memory of render: the sub plus noise of each voice, its stereo signal
-    // (left channels in columns 0..15, right in 16..31) and one oscillator's phases;
+    // (left channels in columns 0..15, right in 16..31) and the oscillators' phases;
     // what the notes come to for all lanes at once: filter coefficients, oscillator
     // frequencies in Hz and the sub's phase step in cycles per sample.
     alignas (64) float mono[maxChunkVoiceSamples][maxVoices] {};
@@ -39,7 +39,8 @@ struct VoiceBank
     alignas (64) float frequency1[Voice::maxChunkSteps][maxVoices] {};
     alignas (64) float frequency2[Voice::maxChunkSteps][maxVoices] {};
     alignas (64) float subIncrement[Voice::maxChunkSteps][maxVoices] {};
-    alignas (64) float phase[maxUnison][maxVoices] {};
+    alignas (64) float phase1[maxUnison][maxVoices] {};
+    alignas (64) float phase2[maxUnison][maxVoices] {};
 
     // Whether chords of more than one lane group's voices run their oscillators sixteen
     // lanes at a time: where the CPU has AVX-512 (same bits, fewer instructions). Tests
