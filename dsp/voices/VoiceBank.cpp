@@ -114,53 +114,50 @@ template <typename V>
     }
 }
 
-// The sub of every slot plus the noise the voices left, into `mono`. As the sub and
-// noise of Voice::render: the phase runs on also while the sub is silent.
-template <bool runSub, bool runNoise>
+// The sub of every slot plus the noise the voices left, into `mono`, a group of lanes
+// of vector type V at a time with its phases in registers. As the sub and noise of
+// Voice::render: the phase runs on also while the sub is silent.
+template <typename V, bool runSub, bool runNoise>
 [[gnu::always_inline]] inline void addSub (VoiceBank& bank, const float* level, SampleSpan span, StepGrid grid, int n,
                                            int lanes) noexcept
 {
     alignas (64) float phase[maxVoices] {};
     for (int s = 0; s < bank.slotCount; ++s)
         phase[s] = bank.slots[s]->sub.phase;
-    for (int i = 0; i < n; ++i)
+    for (int base = 0; base < lanes; base += lanes::widthOf<V>)
     {
-        const float* __restrict step = bank.subIncrement[grid.stepOf (i)];
-        const float* __restrict noise = bank.steps.noise[i];
-        float* __restrict mono = bank.mono[i];
-        const float gain = span.contains (i) ? level[i] : 0.0f;
-        alignas (64) float next[maxVoices];
-        int beyondOneCycle = 0;
-        for (int l = 0; l < lanes; ++l)
+        V p = lanes::loadAs<V> (phase + base);
+        for (int i = 0; i < n; ++i)
         {
-            const float p = phase[l];
-            float out = 0.0f;
+            const float gain = span.contains (i) ? level[i] : 0.0f;
+            V out {};
             if constexpr (runSub)
                 out = fastSine (p) * gain;
             if constexpr (runNoise)
-                out = out + noise[l];
-            mono[l] = out;
-            next[l] = p + step[l];
+                out = out + lanes::loadAs<V> (bank.steps.noise[i] + base);
+            lanes::store (bank.mono[i] + base, out);
+            const V next = p + lanes::loadAs<V> (bank.subIncrement[grid.stepOf (i)] + base);
             // Below two cycles, subtracting 1 is what SubOscillator::advance does.
-            phase[l] = next[l] >= 1.0f ? next[l] - 1.0f : next[l];
-            beyondOneCycle |= next[l] >= 2.0f ? 1 : 0;
+            p = next >= 1.0f ? next - 1.0f : next;
+            if (anyLane (next >= 2.0f)) [[unlikely]] // only at extreme transpositions
+                for (int l = 0; l < lanes::widthOf<V>; ++l)
+                    if (next[l] >= 2.0f)
+                        p[l] = next[l] - std::floor (next[l]);
         }
-        if (beyondOneCycle != 0) // only at extreme transpositions
-            for (int l = 0; l < lanes; ++l)
-                if (next[l] >= 2.0f)
-                    phase[l] = next[l] - std::floor (next[l]);
+        lanes::store (phase + base, p);
     }
     for (int s = 0; s < bank.slotCount; ++s)
         bank.slots[s]->sub.phase = phase[s];
 }
 
+template <typename V>
 [[gnu::always_inline]] inline void addSub (VoiceBank& bank, const float* level, SampleSpan span, bool runNoise,
                                            StepGrid grid, int n, int lanes) noexcept
 {
     if (! span.empty())
-        runNoise ? addSub<true, true> (bank, level, span, grid, n, lanes) : addSub<true, false> (bank, level, span, grid, n, lanes);
+        runNoise ? addSub<V, true, true> (bank, level, span, grid, n, lanes) : addSub<V, true, false> (bank, level, span, grid, n, lanes);
     else
-        runNoise ? addSub<false, true> (bank, level, span, grid, n, lanes) : addSub<false, false> (bank, level, span, grid, n, lanes);
+        runNoise ? addSub<V, false, true> (bank, level, span, grid, n, lanes) : addSub<V, false, false> (bank, level, span, grid, n, lanes);
 }
 
 // One channel's filter memories for a group of lanes.
@@ -343,6 +340,12 @@ NIMBRA_WIDE_LANES [[gnu::noinline, gnu::flatten]] void renderVoicesWide (VoiceBa
 {
     renderVoices<lanes::WideLaneVector> (bank, oscillators, filter, grid, n, maxVoices, inverseRate);
 }
+
+NIMBRA_WIDE_LANES [[gnu::noinline, gnu::flatten]] void addSubWide (VoiceBank& bank, const float* level, SampleSpan span,
+                                                                    bool runNoise, StepGrid grid, int n) noexcept
+{
+    addSub<lanes::WideLaneVector> (bank, level, span, runNoise, grid, n, maxVoices);
+}
 #endif
 } // namespace
 
@@ -417,8 +420,14 @@ NIMBRA_HOT_CLONES void VoiceBank::renderSignal (const EngineSettings& settings, 
 
     // The sub and noise first: the filters take them in with the oscillators.
     const float* subLevel = controls[ChunkControls::SubLevel];
-    addSub (*this, subLevel, Voice::sourceSpan (subLevel, n),
-            ! Voice::sourceSpan (controls[ChunkControls::NoiseLevel], n).empty(), grid, n, lanes);
+    const SampleSpan subSpan = Voice::sourceSpan (subLevel, n);
+    const bool withNoise = ! Voice::sourceSpan (controls[ChunkControls::NoiseLevel], n).empty();
+#if NIMBRA_HAS_WIDE_LANES
+    if (laneWidthFor (used) == lanes::wideGroup)
+        addSubWide (*this, subLevel, subSpan, withNoise, grid, n);
+    else
+#endif
+        addSub<LaneVector> (*this, subLevel, subSpan, withNoise, grid, n, lanes);
 
     const float* level1 = controls[ChunkControls::Osc1Level];
     const float* level2 = controls[ChunkControls::Osc2Level];
