@@ -22,28 +22,7 @@ static_assert (lanes::group == Reverb::numLines);
 constexpr int blockSize = Reverb::numLines;
 using LineMajor = float[Reverb::numLines][Reverb::maxSpan];
 
-// 8 x 8 transpose in three rounds of two-source shuffles: row k becomes column k.
-[[gnu::always_inline]] inline void transpose (LineVector (&r)[blockSize]) noexcept
-{
-    LineVector t[blockSize], u[blockSize];
-    for (int k = 0; k < blockSize; k += 2)
-    {
-        t[k] = __builtin_shufflevector (r[k], r[k + 1], 0, 8, 1, 9, 4, 12, 5, 13);
-        t[k + 1] = __builtin_shufflevector (r[k], r[k + 1], 2, 10, 3, 11, 6, 14, 7, 15);
-    }
-    for (int k = 0; k < blockSize; k += 4)
-    {
-        u[k] = __builtin_shufflevector (t[k], t[k + 2], 0, 1, 8, 9, 4, 5, 12, 13);
-        u[k + 1] = __builtin_shufflevector (t[k], t[k + 2], 2, 3, 10, 11, 6, 7, 14, 15);
-        u[k + 2] = __builtin_shufflevector (t[k + 1], t[k + 3], 0, 1, 8, 9, 4, 5, 12, 13);
-        u[k + 3] = __builtin_shufflevector (t[k + 1], t[k + 3], 2, 3, 10, 11, 6, 7, 14, 15);
-    }
-    for (int k = 0; k < blockSize / 2; ++k)
-    {
-        r[k] = __builtin_shufflevector (u[k], u[k + 4], 0, 1, 2, 3, 8, 9, 10, 11);
-        r[k + 4] = __builtin_shufflevector (u[k], u[k + 4], 4, 5, 6, 7, 12, 13, 14, 15);
-    }
-}
+using lanes::transpose;
 
 // Samples from..from+7 of every line -> one vector per sample.
 [[gnu::always_inline]] inline void transposeBlock (const LineMajor& byLine, int from, LineVector* bySample) noexcept

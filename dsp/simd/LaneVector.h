@@ -50,6 +50,29 @@ template <typename V>
     __builtin_memcpy (p, &v, sizeof v);
 }
 
+// 8 x 8 transpose in three rounds of two-source shuffles: row k becomes column k.
+[[gnu::always_inline]] inline void transpose (LaneVector (&r)[group]) noexcept
+{
+    LaneVector t[group], u[group];
+    for (int k = 0; k < group; k += 2)
+    {
+        t[k] = __builtin_shufflevector (r[k], r[k + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+        t[k + 1] = __builtin_shufflevector (r[k], r[k + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+    }
+    for (int k = 0; k < group; k += 4)
+    {
+        u[k] = __builtin_shufflevector (t[k], t[k + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+        u[k + 1] = __builtin_shufflevector (t[k], t[k + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        u[k + 2] = __builtin_shufflevector (t[k + 1], t[k + 3], 0, 1, 8, 9, 4, 5, 12, 13);
+        u[k + 3] = __builtin_shufflevector (t[k + 1], t[k + 3], 2, 3, 10, 11, 6, 7, 14, 15);
+    }
+    for (int k = 0; k < group / 2; ++k)
+    {
+        r[k] = __builtin_shufflevector (u[k], u[k + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        r[k + 4] = __builtin_shufflevector (u[k], u[k + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+    }
+}
+
 // Each lane's bits as a float; exact for values below 2^24 (a 32-bit generator's state
 // shifted down by 8).
 [[gnu::always_inline]] inline LaneVector toFloat (LaneBits bits) noexcept

@@ -27,28 +27,6 @@ constexpr int group = lanes::group; // lanes run in whole groups of this many
     return ! anyLane (reinterpret_cast<lanes::LaneInts> (a) != reinterpret_cast<lanes::LaneInts> (b));
 }
 
-// Rows to columns: afterwards rows[k] holds lane k of every row before.
-[[gnu::always_inline]] inline void transpose (LaneVector (&rows)[group]) noexcept
-{
-    LaneVector pairs[group], quads[group];
-    for (int r = 0; r < group; r += 2)
-    {
-        pairs[r] = __builtin_shufflevector (rows[r], rows[r + 1], 0, 8, 1, 9, 4, 12, 5, 13);
-        pairs[r + 1] = __builtin_shufflevector (rows[r], rows[r + 1], 2, 10, 3, 11, 6, 14, 7, 15);
-    }
-    for (int r = 0; r < group; r += 4)
-        for (int h = 0; h < 2; ++h)
-        {
-            quads[r + 2 * h] = __builtin_shufflevector (pairs[r + h], pairs[r + h + 2], 0, 1, 8, 9, 4, 5, 12, 13);
-            quads[r + 2 * h + 1] = __builtin_shufflevector (pairs[r + h], pairs[r + h + 2], 2, 3, 10, 11, 6, 7, 14, 15);
-        }
-    for (int k = 0; k < 4; ++k)
-    {
-        rows[k] = __builtin_shufflevector (quads[k], quads[k + 4], 0, 1, 2, 3, 8, 9, 10, 11);
-        rows[k + 4] = __builtin_shufflevector (quads[k], quads[k + 4], 4, 5, 6, 7, 12, 13, 14, 15);
-    }
-}
-
 // Where a chunk's samples fall on the voices' control steps.
 struct StepGrid
 {
@@ -493,8 +471,8 @@ NIMBRA_HOT_CLONES void VoiceBank::renderSignal (const EngineSettings& settings, 
                 leftSlots[k] = lanes::load (signal[i + k] + base);
                 rightSlots[k] = lanes::load (signal[i + k] + rightColumn + base);
             }
-            transpose (leftSlots);
-            transpose (rightSlots);
+            lanes::transpose (leftSlots);
+            lanes::transpose (rightSlots);
             for (int k = 0; k < std::min (group, used - base); ++k)
             {
                 left += leftSlots[k];
