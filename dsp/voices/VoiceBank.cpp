@@ -56,12 +56,11 @@ struct OscillatorRun
 // the lanes from `base`: each sample's copies summed in index order (sumCopies, as a lone
 // voice), then scaled by the level. A group of lanes of vector type V at a time, its
 // phases and each sample's sums held in registers.
-template <typename V, typename Shape>
-[[gnu::always_inline]] inline void addOscillatorStep (VoiceBank& bank, const OscillatorRun& run, int step, int first,
-                                                      int last, int base, float inverseRate, Shape shape) noexcept
+template <typename V, int count, typename Shape>
+[[gnu::always_inline]] inline void addCopiesStep (VoiceBank& bank, const OscillatorRun& run, int step, int first,
+                                                  int last, int base, float inverseRate, Shape shape) noexcept
 {
     const UnisonLayout& layout = run.layout;
-    const int count = layout.count;
     const V w = lanes::loadAs<V> (run.width[step] + base);
     const V f = lanes::loadAs<V> (run.frequency[step] + base);
     V ph[maxUnison];
@@ -85,6 +84,24 @@ template <typename V, typename Shape>
     }
     for (int k = 0; k < count; ++k)
         lanes::store (run.phase[k] + base, ph[k]);
+}
+
+// The copy count as a constant, so the copies' phases and increments stay in registers.
+template <typename V, typename Shape>
+[[gnu::always_inline]] inline void addOscillatorStep (VoiceBank& bank, const OscillatorRun& run, int step, int first,
+                                                      int last, int base, float inverseRate, Shape shape) noexcept
+{
+    switch (run.layout.count)
+    {
+        case 1: return addCopiesStep<V, 1> (bank, run, step, first, last, base, inverseRate, shape);
+        case 2: return addCopiesStep<V, 2> (bank, run, step, first, last, base, inverseRate, shape);
+        case 3: return addCopiesStep<V, 3> (bank, run, step, first, last, base, inverseRate, shape);
+        case 4: return addCopiesStep<V, 4> (bank, run, step, first, last, base, inverseRate, shape);
+        case 5: return addCopiesStep<V, 5> (bank, run, step, first, last, base, inverseRate, shape);
+        case 6: return addCopiesStep<V, 6> (bank, run, step, first, last, base, inverseRate, shape);
+        case 7: return addCopiesStep<V, 7> (bank, run, step, first, last, base, inverseRate, shape);
+        default: return addCopiesStep<V, maxUnison> (bank, run, step, first, last, base, inverseRate, shape);
+    }
 }
 
 template <typename V>
