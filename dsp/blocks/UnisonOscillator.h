@@ -37,68 +37,102 @@ struct StereoSample
 
 #if NIMBRA_HAS_WIDE_LANES
 // Whether any of sixteen lanes lies within one increment of a step (t < dt or
-// t > 1 - dt), as one test of AVX-512 mask registers: the same test written for GCC
+// t > limit = 1 - dt), as one test of AVX-512 mask registers: the same test written for GCC
 // vectors is built lane by lane and costs far more than the selects it would skip. Only
 // for code that runs inside a NIMBRA_WIDE_LANES function, into which it is inlined; by
 // reference, so a call that stays out of line passes no AVX-512 register.
 template <typename F>
-[[gnu::target ("arch=x86-64-v4")]] inline bool anyWideLaneNearStep (const F& t, const F& dt) noexcept
+[[gnu::target ("arch=x86-64-v4")]] inline bool anyWideLaneNearStep (const F& t, const F& dt, const F& limit) noexcept
 {
     static_assert (sizeof (F) == sizeof (__m512));
     const __m512 phase = reinterpret_cast<__m512> (t);
-    const __m512 increment = reinterpret_cast<__m512> (dt);
-    const __mmask16 afterStep = _mm512_cmp_ps_mask (phase, increment, _CMP_LT_OQ);
-    const __mmask16 beforeStep = _mm512_cmp_ps_mask (phase, _mm512_sub_ps (_mm512_set1_ps (1.0f), increment), _CMP_GT_OQ);
+    const __mmask16 afterStep = _mm512_cmp_ps_mask (phase, reinterpret_cast<__m512> (dt), _CMP_LT_OQ);
+    const __mmask16 beforeStep = _mm512_cmp_ps_mask (phase, reinterpret_cast<__m512> (limit), _CMP_GT_OQ);
     return (afterStep | beforeStep) != 0;
 }
 #endif
 
-// Band-limiting residual for a step at phase 0, t the phase, dt the increment (both in
-// cycles) and reciprocal = 1 / dt, worked out by the caller once per control step from
-// the same increment. Needs dt < 0.5, which the increment cap guarantees.
+// Whether any lane of t lies within one increment of a step (t < dt or t > limit, where
+// limit = 1 - dt). A group of lanes mostly lies clear of every step; then the
+// band-limiting adds nothing and one test skips it.
 template <typename F>
-[[gnu::always_inline]] inline F polyBlep (F t, F dt, F reciprocal) noexcept
+[[gnu::always_inline]] inline bool anyLaneNearStep (F t, F dt, F limit) noexcept
 {
-    // Selects without a branch, so the unison loop vectorises.
-    const auto afterStep = t < dt;
-    const auto beforeStep = t > 1.0f - dt;
-    // A group of lanes mostly lies clear of every step: then all the selects give 0,
-    // and one test skips them.
-    if constexpr (! std::is_same_v<F, float> && sizeof (F) <= 8 * sizeof (float))
-    {
-        if (! anyLane (afterStep | beforeStep))
-            return F {};
-    }
 #if NIMBRA_HAS_WIDE_LANES
-    else if constexpr (sizeof (F) == 16 * sizeof (float))
-    {
-        if (! anyWideLaneNearStep (t, dt))
-            return F {};
-    }
+    if constexpr (sizeof (F) == 16 * sizeof (float))
+        return anyWideLaneNearStep (t, dt, limit);
+    else
 #endif
+        return anyLane ((t < dt) | (t > limit));
+}
+
+// Band-limiting residual for a step at phase 0, t the phase, dt the increment (both in
+// cycles), reciprocal = 1 / dt and limit = 1 - dt, worked out by the caller once per
+// control step from the same increment. Selects without a branch: +0 where t lies clear
+// of the step. Needs dt < 0.5, which the increment cap guarantees.
+template <typename F>
+[[gnu::always_inline]] inline F polyBlepResidual (F t, F dt, F reciprocal, F limit) noexcept
+{
+    const auto afterStep = t < dt;
+    const auto beforeStep = t > limit;
     const F x = (afterStep ? t : t - 1.0f) * reciprocal;
     const F rising = 2.0f * x - x * x - 1.0f;
     const F falling = x * x + 2.0f * x + 1.0f;
     return afterStep ? rising : (beforeStep ? falling : F {} + 0.0f);
 }
 
+// The residual, where a group of lanes first tests whether it is needed at all (the
+// selects would give +0 in every lane).
+template <typename F>
+[[gnu::always_inline]] inline F polyBlep (F t, F dt, F reciprocal, F limit) noexcept
+{
+    if constexpr (! std::is_same_v<F, float>)
+        if (! anyLaneNearStep (t, dt, limit))
+            return F {};
+    return polyBlepResidual (t, dt, reciprocal, limit);
+}
+
+template <typename F>
+[[gnu::always_inline]] inline F polyBlep (F t, F dt, F reciprocal) noexcept
+{
+    return polyBlep (t, dt, reciprocal, 1.0f - dt);
+}
+
 // One sample of each waveform at phase t (cycles) with increment dt, shared by the
 // oscillator and the engine's voice bank.
 template <typename F>
+[[gnu::always_inline]] inline F sawWave (F t, F dt, F reciprocal, F limit) noexcept
+{
+    return 2.0f * t - 1.0f - polyBlep (t, dt, reciprocal, limit);
+}
+
+template <typename F>
 [[gnu::always_inline]] inline F sawWave (F t, F dt, F reciprocal) noexcept
 {
-    return 2.0f * t - 1.0f - polyBlep (t, dt, reciprocal);
+    return sawWave (t, dt, reciprocal, 1.0f - dt);
 }
 
 // width is already limited to 0.05..0.95.
 template <typename F>
-[[gnu::always_inline]] inline F pulseWave (F t, F dt, F reciprocal, F width) noexcept
+[[gnu::always_inline]] inline F pulseWave (F t, F dt, F reciprocal, F limit, F width) noexcept
 {
     F t2 = t - width + 1.0f;
     t2 = t2 >= 1.0f ? t2 - 1.0f : t2;
     const F s = t < width ? F {} + 1.0f : F {} - 1.0f;
     // Subtracting 2 width - 1 removes the pulse's mean at every width.
-    return s + polyBlep (t, dt, reciprocal) - polyBlep (t2, dt, reciprocal) - (2.0f * width - 1.0f);
+    const F mean = 2.0f * width - 1.0f;
+    // Lanes test both edges at once: then all lanes clear of both, s is +-1 and the two
+    // residuals +0, so s alone gives the same bits.
+    if constexpr (! std::is_same_v<F, float>)
+        if (! anyLaneNearStep (t, dt, limit) && ! anyLaneNearStep (t2, dt, limit))
+            return s - mean;
+    return s + polyBlepResidual (t, dt, reciprocal, limit) - polyBlepResidual (t2, dt, reciprocal, limit) - mean;
+}
+
+template <typename F>
+[[gnu::always_inline]] inline F pulseWave (F t, F dt, F reciprocal, F width) noexcept
+{
+    return pulseWave (t, dt, reciprocal, 1.0f - dt, width);
 }
 
 template <typename F>

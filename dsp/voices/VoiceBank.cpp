@@ -63,21 +63,30 @@ template <typename V, int count, typename Shape>
     const UnisonLayout& layout = run.layout;
     const V w = lanes::loadAs<V> (run.width[step] + base);
     const V f = lanes::loadAs<V> (run.frequency[step] + base);
-    V ph[maxUnison];
-    V dt[maxUnison];
-    V reciprocal[maxUnison];
+    V ph[count];
+    V dt[count];
+    V reciprocal[count];
+    V limit[count];
     for (int k = 0; k < count; ++k)
     {
         ph[k] = lanes::loadAs<V> (run.phase[k] + base);
         dt[k] = layout.increment (k, f, inverseRate);
         reciprocal[k] = 1.0f / dt[k];
+        limit[k] = 1.0f - dt[k];
     }
-    const auto copy = [&shape, w] (V t, V d, V r) noexcept { return shape (t, d, r, w); };
     for (int i = first; i < last; ++i)
     {
+        // The copies summed in index order, as sumCopies does for a lone voice.
         V sumLeft {};
         V sumRight {};
-        sumCopies (layout, count, ph, dt, reciprocal, copy, sumLeft, sumRight);
+        for (int k = 0; k < count; ++k)
+        {
+            const V t = ph[k];
+            const V y = shape (t, dt[k], reciprocal[k], limit[k], w);
+            ph[k] = advancePhase (t, dt[k]);
+            sumLeft += y * layout.gainLeft[static_cast<std::size_t> (k)];
+            sumRight += y * layout.gainRight[static_cast<std::size_t> (k)];
+        }
         float* x = bank.signal[i] + base;
         lanes::store (x, lanes::loadAs<V> (x) + sumLeft * run.level[i]);
         lanes::store (x + rightColumn, lanes::loadAs<V> (x + rightColumn) + sumRight * run.level[i]);
@@ -112,16 +121,16 @@ template <typename V>
     {
         case Waveform::Saw:
             return addOscillatorStep<V> (bank, run, step, first, last, base, inverseRate,
-                                         [] (V t, V dt, V r, V) noexcept { return sawWave (t, dt, r); });
+                                         [] (V t, V dt, V r, V limit, V) noexcept { return sawWave (t, dt, r, limit); });
         case Waveform::Square:
             return addOscillatorStep<V> (bank, run, step, first, last, base, inverseRate,
-                                         [] (V t, V dt, V r, V w) noexcept { return pulseWave (t, dt, r, w); });
+                                         [] (V t, V dt, V r, V limit, V w) noexcept { return pulseWave (t, dt, r, limit, w); });
         case Waveform::Triangle:
             return addOscillatorStep<V> (bank, run, step, first, last, base, inverseRate,
-                                         [] (V t, V, V, V) noexcept { return triangleWave (t); });
+                                         [] (V t, V, V, V, V) noexcept { return triangleWave (t); });
         case Waveform::Sine:
             return addOscillatorStep<V> (bank, run, step, first, last, base, inverseRate,
-                                         [] (V t, V, V, V) noexcept
+                                         [] (V t, V, V, V, V) noexcept
                                          {
                                              V y;
                                              for (int l = 0; l < lanes::widthOf<V>; ++l)
