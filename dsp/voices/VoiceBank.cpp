@@ -56,24 +56,38 @@ struct OscillatorRun
 // the lanes from `base`: each sample's copies summed in index order (sumCopies, as a lone
 // voice), then scaled by the level. A group of lanes of vector type V at a time, its
 // phases and each sample's sums held in registers.
+// The phase steps of one oscillator's copies in a group of lanes, with what the
+// band-limiting takes from them. Kept from one control step to the next: held notes ask
+// for the same frequencies again, and the division need not run again.
+template <typename V>
+struct CopyIncrements
+{
+    V dt[maxUnison], reciprocal[maxUnison], limit[maxUnison];
+};
+
 template <typename V, int count, typename Shape>
 [[gnu::always_inline]] inline void addCopiesStep (VoiceBank& bank, const OscillatorRun& run, int step, int first,
-                                                  int last, int base, float inverseRate, Shape shape) noexcept
+                                                  int last, int base, float inverseRate, CopyIncrements<V>& increments,
+                                                  bool sameNotes, Shape shape) noexcept
 {
     const UnisonLayout& layout = run.layout;
     const V w = lanes::loadAs<V> (run.width[step] + base);
-    const V f = lanes::loadAs<V> (run.frequency[step] + base);
     V ph[count];
-    V dt[count];
-    V reciprocal[count];
-    V limit[count];
     for (int k = 0; k < count; ++k)
-    {
         ph[k] = lanes::loadAs<V> (run.phase[k] + base);
-        dt[k] = layout.increment (k, f, inverseRate);
-        reciprocal[k] = 1.0f / dt[k];
-        limit[k] = 1.0f - dt[k];
+    if (! sameNotes)
+    {
+        const V f = lanes::loadAs<V> (run.frequency[step] + base);
+        for (int k = 0; k < count; ++k)
+        {
+            increments.dt[k] = layout.increment (k, f, inverseRate);
+            increments.reciprocal[k] = 1.0f / increments.dt[k];
+            increments.limit[k] = 1.0f - increments.dt[k];
+        }
     }
+    const V* dt = increments.dt;
+    const V* reciprocal = increments.reciprocal;
+    const V* limit = increments.limit;
     for (int i = first; i < last; ++i)
     {
         // The copies summed in index order, as sumCopies does for a lone voice.
@@ -98,38 +112,40 @@ template <typename V, int count, typename Shape>
 // The copy count as a constant, so the copies' phases and increments stay in registers.
 template <typename V, typename Shape>
 [[gnu::always_inline]] inline void addOscillatorStep (VoiceBank& bank, const OscillatorRun& run, int step, int first,
-                                                      int last, int base, float inverseRate, Shape shape) noexcept
+                                                      int last, int base, float inverseRate, CopyIncrements<V>& increments,
+                                                      bool sameNotes, Shape shape) noexcept
 {
     switch (run.layout.count)
     {
-        case 1: return addCopiesStep<V, 1> (bank, run, step, first, last, base, inverseRate, shape);
-        case 2: return addCopiesStep<V, 2> (bank, run, step, first, last, base, inverseRate, shape);
-        case 3: return addCopiesStep<V, 3> (bank, run, step, first, last, base, inverseRate, shape);
-        case 4: return addCopiesStep<V, 4> (bank, run, step, first, last, base, inverseRate, shape);
-        case 5: return addCopiesStep<V, 5> (bank, run, step, first, last, base, inverseRate, shape);
-        case 6: return addCopiesStep<V, 6> (bank, run, step, first, last, base, inverseRate, shape);
-        case 7: return addCopiesStep<V, 7> (bank, run, step, first, last, base, inverseRate, shape);
-        default: return addCopiesStep<V, maxUnison> (bank, run, step, first, last, base, inverseRate, shape);
+        case 1: return addCopiesStep<V, 1> (bank, run, step, first, last, base, inverseRate, increments, sameNotes, shape);
+        case 2: return addCopiesStep<V, 2> (bank, run, step, first, last, base, inverseRate, increments, sameNotes, shape);
+        case 3: return addCopiesStep<V, 3> (bank, run, step, first, last, base, inverseRate, increments, sameNotes, shape);
+        case 4: return addCopiesStep<V, 4> (bank, run, step, first, last, base, inverseRate, increments, sameNotes, shape);
+        case 5: return addCopiesStep<V, 5> (bank, run, step, first, last, base, inverseRate, increments, sameNotes, shape);
+        case 6: return addCopiesStep<V, 6> (bank, run, step, first, last, base, inverseRate, increments, sameNotes, shape);
+        case 7: return addCopiesStep<V, 7> (bank, run, step, first, last, base, inverseRate, increments, sameNotes, shape);
+        default: return addCopiesStep<V, maxUnison> (bank, run, step, first, last, base, inverseRate, increments, sameNotes, shape);
     }
 }
 
 template <typename V>
 [[gnu::always_inline]] inline void addOscillatorStep (VoiceBank& bank, const OscillatorRun& run, int step, int first,
-                                                      int last, int base, float inverseRate) noexcept
+                                                      int last, int base, float inverseRate,
+                                                      CopyIncrements<V>& increments, bool sameNotes) noexcept
 {
     switch (static_cast<Waveform> (run.waveform))
     {
         case Waveform::Saw:
-            return addOscillatorStep<V> (bank, run, step, first, last, base, inverseRate,
+            return addOscillatorStep<V> (bank, run, step, first, last, base, inverseRate, increments, sameNotes,
                                          [] (V t, V dt, V r, V limit, V) noexcept { return sawWave (t, dt, r, limit); });
         case Waveform::Square:
-            return addOscillatorStep<V> (bank, run, step, first, last, base, inverseRate,
+            return addOscillatorStep<V> (bank, run, step, first, last, base, inverseRate, increments, sameNotes,
                                          [] (V t, V dt, V r, V limit, V w) noexcept { return pulseWave (t, dt, r, limit, w); });
         case Waveform::Triangle:
-            return addOscillatorStep<V> (bank, run, step, first, last, base, inverseRate,
+            return addOscillatorStep<V> (bank, run, step, first, last, base, inverseRate, increments, sameNotes,
                                          [] (V t, V, V, V, V) noexcept { return triangleWave (t); });
         case Waveform::Sine:
-            return addOscillatorStep<V> (bank, run, step, first, last, base, inverseRate,
+            return addOscillatorStep<V> (bank, run, step, first, last, base, inverseRate, increments, sameNotes,
                                          [] (V t, V, V, V, V) noexcept
                                          {
                                              V y;
@@ -338,16 +354,23 @@ template <typename V>
         LaneFilterMemory<V> state;
         state.load (bank, base);
         const V amplitude = lanes::loadAs<V> (bank.steps.amplitude + base);
+        CopyIncrements<V> increments[2];
+        bool incrementsValid[2] {};
         for (int first = 0; first < n;)
         {
             const int step = grid.stepOf (first);
             const int last = std::min (n, grid.endOf (step));
-            for (const OscillatorRun& run : oscillators)
+            const bool sameNotes = bank.notesHeld (step, base, lanes::widthOf<V>);
+            for (int o = 0; o < 2; ++o)
             {
+                const OscillatorRun& run = oscillators[o];
                 const int from = std::max (first, run.span.begin);
                 const int to = std::min (last, run.span.end);
+                // Kept increments hold only for the step right after the one that made them.
+                const bool reuse = sameNotes && incrementsValid[o];
+                incrementsValid[o] = from < to;
                 if (from < to)
-                    addOscillatorStep<V> (bank, run, step, from, to, base, inverseRate);
+                    addOscillatorStep<V> (bank, run, step, from, to, base, inverseRate, increments[o], reuse);
             }
             filterStep<V> (bank, state, amplitude, filter, step, first, last, base);
             first = last;
@@ -410,9 +433,11 @@ NIMBRA_HOT_CLONES void VoiceBank::renderSignal (const EngineSettings& settings, 
             const LaneVector pitch1 = lanes::load (steps.pitch1[step] + base);
             const LaneVector pitch2 = lanes::load (steps.pitch2[step] + base);
             const LaneVector cutoffNote = lanes::load (steps.cutoffNote[step] + base);
-            if (step > 0 && sameBits (pitch1, lanes::load (steps.pitch1[step - 1] + base))
-                && sameBits (pitch2, lanes::load (steps.pitch2[step - 1] + base))
-                && sameBits (cutoffNote, lanes::load (steps.cutoffNote[step - 1] + base)))
+            const bool held = step > 0 && sameBits (pitch1, lanes::load (steps.pitch1[step - 1] + base))
+                              && sameBits (pitch2, lanes::load (steps.pitch2[step - 1] + base))
+                              && sameBits (cutoffNote, lanes::load (steps.cutoffNote[step - 1] + base));
+            std::fill_n (sameNotes[step] + base, group, held);
+            if (held)
             {
                 for (auto* results : { frequency1, frequency2, subIncrement, coefficient })
                     lanes::store (results[step] + base, lanes::load (results[step - 1] + base));
