@@ -36,19 +36,19 @@ struct StereoSample
 // built for the CPU its caller is built for (the sixteen-lane path's AVX-512).
 
 #if NIMBRA_HAS_WIDE_LANES
-// Whether any of sixteen lanes lies within one increment of a step (t < dt or
+// Which of sixteen lanes lie within one increment of a step (t < dt or
 // t > limit = 1 - dt), as one test of AVX-512 mask registers: the same test written for GCC
 // vectors is built lane by lane and costs far more than the selects it would skip. Only
 // for code that runs inside a NIMBRA_WIDE_LANES function, into which it is inlined; by
 // reference, so a call that stays out of line passes no AVX-512 register.
 template <typename F>
-[[gnu::target ("arch=x86-64-v4")]] inline bool anyWideLaneNearStep (const F& t, const F& dt, const F& limit) noexcept
+[[gnu::target ("arch=x86-64-v4")]] inline __mmask16 wideLanesNearStep (const F& t, const F& dt, const F& limit) noexcept
 {
     static_assert (sizeof (F) == sizeof (__m512));
     const __m512 phase = reinterpret_cast<__m512> (t);
     const __mmask16 afterStep = _mm512_cmp_ps_mask (phase, reinterpret_cast<__m512> (dt), _CMP_LT_OQ);
     const __mmask16 beforeStep = _mm512_cmp_ps_mask (phase, reinterpret_cast<__m512> (limit), _CMP_GT_OQ);
-    return (afterStep | beforeStep) != 0;
+    return afterStep | beforeStep;
 }
 #endif
 
@@ -60,10 +60,22 @@ template <typename F>
 {
 #if NIMBRA_HAS_WIDE_LANES
     if constexpr (sizeof (F) == 16 * sizeof (float))
-        return anyWideLaneNearStep (t, dt, limit);
+        return wideLanesNearStep (t, dt, limit) != 0;
     else
 #endif
         return anyLane ((t < dt) | (t > limit));
+}
+
+// The same for either of two phases, as one test.
+template <typename F>
+[[gnu::always_inline]] inline bool anyLaneNearStep (F t, F t2, F dt, F limit) noexcept
+{
+#if NIMBRA_HAS_WIDE_LANES
+    if constexpr (sizeof (F) == 16 * sizeof (float))
+        return (wideLanesNearStep (t, dt, limit) | wideLanesNearStep (t2, dt, limit)) != 0;
+    else
+#endif
+        return anyLane ((t < dt) | (t > limit) | (t2 < dt) | (t2 > limit));
 }
 
 // Band-limiting residual for a step at phase 0, t the phase, dt the increment (both in
@@ -124,7 +136,7 @@ template <typename F>
     // Lanes test both edges at once: then all lanes clear of both, s is +-1 and the two
     // residuals +0, so s alone gives the same bits.
     if constexpr (! std::is_same_v<F, float>)
-        if (! anyLaneNearStep (t, dt, limit) && ! anyLaneNearStep (t2, dt, limit))
+        if (! anyLaneNearStep (t, t2, dt, limit))
             return s - mean;
     return s + polyBlepResidual (t, dt, reciprocal, limit) - polyBlepResidual (t2, dt, reciprocal, limit) - mean;
 }
