@@ -56,11 +56,11 @@ struct VoiceBank
     // turn it off to hold the two paths against each other.
     bool wideLanes = wideLanesAvailable();
 
-    // The lanes per group the oscillators of `voices` voices run in: 16 for big chords
-    // with wideLanes, else 8. Sixteen lanes work every lane at every sample, where a
-    // group of eight that lies clear of its waveforms' steps (as a group of spare lanes
-    // does) skips the band-limiting: below a dozen voices, two groups of eight win.
-    static constexpr int wideFromVoices = 13;
+    // The lanes per group the oscillators of `voices` voices run in: 16 with wideLanes
+    // once a chord needs more than one group of eight (one group of sixteen runs 9 to 16
+    // voices about 1.5 times as fast as two of eight), else 8.
+    static constexpr int defaultWideFromVoices = 9;
+    int wideFromVoices = defaultWideFromVoices; // benchmarks move it to find where sixteen lanes pay
     int laneWidthFor (int voices) const noexcept;
 
     void clear() noexcept { slotCount = 0; }

@@ -93,6 +93,46 @@ BENCHMARK (renderVoices)
     ->Args ({ 16, 0 })
     ->Args ({ 16, 1 });
 
+// Chords of 9 to 16 held notes in the bank, in two groups of eight lanes (wide 0) or one
+// of sixteen (wide 1, where the CPU has AVX-512): where sixteen lanes start to pay.
+void bankLaneWidth (benchmark::State& state)
+{
+    constexpr float voiceRate = 96000.0f;
+    const auto count = static_cast<int> (state.range (0));
+    EngineSettings settings;
+    VoiceShape shape;
+    shape.configure (settings, voiceRate);
+    const auto controls = testing::steadyControls (settings);
+
+    std::array<Voice, maxVoices> voices;
+    for (int k = 0; k < count; ++k)
+    {
+        voices[static_cast<std::size_t> (k)].rng = XorShift32::seeded (Voice::initialSeed (k));
+        voices[static_cast<std::size_t> (k)].start (static_cast<uint8_t> (40 + 3 * k), 0.8f, 60.0f, 1, settings);
+    }
+    const auto bank = std::make_unique<VoiceBank>();
+    bank->wideFromVoices = state.range (1) != 0 ? 1 : maxVoices + 1;
+    if (state.range (1) != 0 && bank->laneWidthFor (count) != 16)
+    {
+        state.SkipWithError ("this CPU has no sixteen-lane path");
+        return;
+    }
+    float left[maxChunkVoiceSamples] {}, right[maxChunkVoiceSamples] {};
+    for (auto _ : state)
+    {
+        bank->clear();
+        for (int k = 0; k < count; ++k)
+            bank->add (voices[static_cast<std::size_t> (k)]);
+        bank->render (settings, shape, controls, left, right, maxChunkVoiceSamples, voiceRate);
+        benchmark::DoNotOptimize (left);
+        benchmark::DoNotOptimize (right);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * maxChunkVoiceSamples * count);
+}
+
+BENCHMARK (bankLaneWidth)->ArgNames ({ "voices", "wide" })->ArgsProduct ({ { 6, 8, 9, 12, 16 }, { 0, 1 } });
+
 BENCHMARK (renderVoice)
     ->ArgNames ({ "uni1", "uni2", "filter" })
     ->Args ({ 1, 1, 0 })

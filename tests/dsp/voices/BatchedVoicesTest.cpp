@@ -153,7 +153,7 @@ TEST_P (BatchedVoices, WideLanesMatchEightLanesBitForBit)
         GTEST_SKIP() << "no sixteen-lane path in this build or on this CPU";
     const Passage wide = renderPassage (GetParam(), Path::widest);
     const Passage eight = renderPassage (GetParam(), Path::eightLanes);
-    ASSERT_GE (eight.mostVoices, VoiceBank::wideFromVoices) << "the passage should reach the sixteen-lane path";
+    ASSERT_GE (eight.mostVoices, VoiceBank::defaultWideFromVoices) << "the passage should reach the sixteen-lane path";
     ASSERT_EQ (wide.left.size(), eight.left.size());
     for (std::size_t i = 0; i < eight.left.size(); ++i)
     {
@@ -162,14 +162,13 @@ TEST_P (BatchedVoices, WideLanesMatchEightLanesBitForBit)
     }
 }
 
-TEST (VoiceBankLanes, SixteenOnlyForBigChordsWhereTheCpuHasThem)
+TEST (VoiceBankLanes, SixteenOnlyForChordsBeyondOneGroupWhereTheCpuHasThem)
 {
     VoiceBank bank;
     const int wide = wideLanesAvailable() ? 16 : 8;
     EXPECT_EQ (bank.laneWidthFor (2), 8);
-    EXPECT_EQ (bank.laneWidthFor (9), 8);
-    EXPECT_EQ (bank.laneWidthFor (VoiceBank::wideFromVoices - 1), 8);
-    EXPECT_EQ (bank.laneWidthFor (VoiceBank::wideFromVoices), wide);
+    EXPECT_EQ (bank.laneWidthFor (8), 8);
+    EXPECT_EQ (bank.laneWidthFor (9), wide);
     EXPECT_EQ (bank.laneWidthFor (16), wide);
     bank.wideLanes = false;
     EXPECT_EQ (bank.laneWidthFor (16), 8);
