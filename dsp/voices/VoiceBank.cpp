@@ -22,9 +22,11 @@ constexpr int group = lanes::group; // lanes run in whole groups of this many
 
 // Whether two lane vectors hold the same bits in every lane (-0 and +0 differ), so a
 // function of them gives the same results.
-[[gnu::always_inline]] inline bool sameBits (LaneVector a, LaneVector b) noexcept
+template <typename V>
+[[gnu::always_inline]] inline bool sameBits (V a, V b) noexcept
 {
-    return ! anyLane (reinterpret_cast<lanes::LaneInts> (a) != reinterpret_cast<lanes::LaneInts> (b));
+    using Bits = decltype (a < b);
+    return ! anyLane (reinterpret_cast<Bits> (a) != reinterpret_cast<Bits> (b));
 }
 
 // Where a chunk's samples fall on the voices' control steps.
@@ -57,27 +59,32 @@ struct OscillatorRun
 // voice), then scaled by the level. A group of lanes of vector type V at a time, its
 // phases and each sample's sums held in registers.
 // The phase steps of one oscillator's copies in a group of lanes, with what the
-// band-limiting takes from them. Kept from one control step to the next: held notes ask
-// for the same frequencies again, and the division need not run again.
+// band-limiting takes from them, and the frequencies they were worked out for. Kept from
+// one control step to the next: held notes ask for the same frequencies again, and the
+// division need not run again.
 template <typename V>
 struct CopyIncrements
 {
     V dt[maxUnison], reciprocal[maxUnison], limit[maxUnison];
+    V frequency;
+    bool valid = false;
 };
 
 template <typename V, int count, typename Shape>
 [[gnu::always_inline]] inline void addCopiesStep (VoiceBank& bank, const OscillatorRun& run, int step, int first,
                                                   int last, int base, float inverseRate, CopyIncrements<V>& increments,
-                                                  bool sameNotes, Shape shape) noexcept
+                                                  Shape shape) noexcept
 {
     const UnisonLayout& layout = run.layout;
     const V w = lanes::loadAs<V> (run.width[step] + base);
     V ph[count];
     for (int k = 0; k < count; ++k)
         ph[k] = lanes::loadAs<V> (run.phase[k] + base);
-    if (! sameNotes)
+    const V f = lanes::loadAs<V> (run.frequency[step] + base);
+    if (! increments.valid || ! sameBits (f, increments.frequency))
     {
-        const V f = lanes::loadAs<V> (run.frequency[step] + base);
+        increments.frequency = f;
+        increments.valid = true;
         for (int k = 0; k < count; ++k)
         {
             increments.dt[k] = layout.increment (k, f, inverseRate);
@@ -113,39 +120,39 @@ template <typename V, int count, typename Shape>
 template <typename V, typename Shape>
 [[gnu::always_inline]] inline void addOscillatorStep (VoiceBank& bank, const OscillatorRun& run, int step, int first,
                                                       int last, int base, float inverseRate, CopyIncrements<V>& increments,
-                                                      bool sameNotes, Shape shape) noexcept
+                                                      Shape shape) noexcept
 {
     switch (run.layout.count)
     {
-        case 1: return addCopiesStep<V, 1> (bank, run, step, first, last, base, inverseRate, increments, sameNotes, shape);
-        case 2: return addCopiesStep<V, 2> (bank, run, step, first, last, base, inverseRate, increments, sameNotes, shape);
-        case 3: return addCopiesStep<V, 3> (bank, run, step, first, last, base, inverseRate, increments, sameNotes, shape);
-        case 4: return addCopiesStep<V, 4> (bank, run, step, first, last, base, inverseRate, increments, sameNotes, shape);
-        case 5: return addCopiesStep<V, 5> (bank, run, step, first, last, base, inverseRate, increments, sameNotes, shape);
-        case 6: return addCopiesStep<V, 6> (bank, run, step, first, last, base, inverseRate, increments, sameNotes, shape);
-        case 7: return addCopiesStep<V, 7> (bank, run, step, first, last, base, inverseRate, increments, sameNotes, shape);
-        default: return addCopiesStep<V, maxUnison> (bank, run, step, first, last, base, inverseRate, increments, sameNotes, shape);
+        case 1: return addCopiesStep<V, 1> (bank, run, step, first, last, base, inverseRate, increments, shape);
+        case 2: return addCopiesStep<V, 2> (bank, run, step, first, last, base, inverseRate, increments, shape);
+        case 3: return addCopiesStep<V, 3> (bank, run, step, first, last, base, inverseRate, increments, shape);
+        case 4: return addCopiesStep<V, 4> (bank, run, step, first, last, base, inverseRate, increments, shape);
+        case 5: return addCopiesStep<V, 5> (bank, run, step, first, last, base, inverseRate, increments, shape);
+        case 6: return addCopiesStep<V, 6> (bank, run, step, first, last, base, inverseRate, increments, shape);
+        case 7: return addCopiesStep<V, 7> (bank, run, step, first, last, base, inverseRate, increments, shape);
+        default: return addCopiesStep<V, maxUnison> (bank, run, step, first, last, base, inverseRate, increments, shape);
     }
 }
 
 template <typename V>
 [[gnu::always_inline]] inline void addOscillatorStep (VoiceBank& bank, const OscillatorRun& run, int step, int first,
                                                       int last, int base, float inverseRate,
-                                                      CopyIncrements<V>& increments, bool sameNotes) noexcept
+                                                      CopyIncrements<V>& increments) noexcept
 {
     switch (static_cast<Waveform> (run.waveform))
     {
         case Waveform::Saw:
-            return addOscillatorStep<V> (bank, run, step, first, last, base, inverseRate, increments, sameNotes,
+            return addOscillatorStep<V> (bank, run, step, first, last, base, inverseRate, increments,
                                          [] (V t, V dt, V r, V limit, V) noexcept { return sawWave (t, dt, r, limit); });
         case Waveform::Square:
-            return addOscillatorStep<V> (bank, run, step, first, last, base, inverseRate, increments, sameNotes,
+            return addOscillatorStep<V> (bank, run, step, first, last, base, inverseRate, increments,
                                          [] (V t, V dt, V r, V limit, V w) noexcept { return pulseWave (t, dt, r, limit, w); });
         case Waveform::Triangle:
-            return addOscillatorStep<V> (bank, run, step, first, last, base, inverseRate, increments, sameNotes,
+            return addOscillatorStep<V> (bank, run, step, first, last, base, inverseRate, increments,
                                          [] (V t, V, V, V, V) noexcept { return triangleWave (t); });
         case Waveform::Sine:
-            return addOscillatorStep<V> (bank, run, step, first, last, base, inverseRate, increments, sameNotes,
+            return addOscillatorStep<V> (bank, run, step, first, last, base, inverseRate, increments,
                                          [] (V t, V, V, V, V) noexcept
                                          {
                                              V y;
@@ -355,22 +362,17 @@ template <typename V>
         state.load (bank, base);
         const V amplitude = lanes::loadAs<V> (bank.steps.amplitude + base);
         CopyIncrements<V> increments[2];
-        bool incrementsValid[2] {};
         for (int first = 0; first < n;)
         {
             const int step = grid.stepOf (first);
             const int last = std::min (n, grid.endOf (step));
-            const bool sameNotes = bank.notesHeld (step, base, lanes::widthOf<V>);
             for (int o = 0; o < 2; ++o)
             {
                 const OscillatorRun& run = oscillators[o];
                 const int from = std::max (first, run.span.begin);
                 const int to = std::min (last, run.span.end);
-                // Kept increments hold only for the step right after the one that made them.
-                const bool reuse = sameNotes && incrementsValid[o];
-                incrementsValid[o] = from < to;
                 if (from < to)
-                    addOscillatorStep<V> (bank, run, step, from, to, base, inverseRate, increments[o], reuse);
+                    addOscillatorStep<V> (bank, run, step, from, to, base, inverseRate, increments[o]);
             }
             filterStep<V> (bank, state, amplitude, filter, step, first, last, base);
             first = last;
@@ -433,11 +435,9 @@ NIMBRA_HOT_CLONES void VoiceBank::renderSignal (const EngineSettings& settings, 
             const LaneVector pitch1 = lanes::load (steps.pitch1[step] + base);
             const LaneVector pitch2 = lanes::load (steps.pitch2[step] + base);
             const LaneVector cutoffNote = lanes::load (steps.cutoffNote[step] + base);
-            const bool held = step > 0 && sameBits (pitch1, lanes::load (steps.pitch1[step - 1] + base))
-                              && sameBits (pitch2, lanes::load (steps.pitch2[step - 1] + base))
-                              && sameBits (cutoffNote, lanes::load (steps.cutoffNote[step - 1] + base));
-            std::fill_n (sameNotes[step] + base, group, held);
-            if (held)
+            if (step > 0 && sameBits (pitch1, lanes::load (steps.pitch1[step - 1] + base))
+                && sameBits (pitch2, lanes::load (steps.pitch2[step - 1] + base))
+                && sameBits (cutoffNote, lanes::load (steps.cutoffNote[step - 1] + base)))
             {
                 for (auto* results : { frequency1, frequency2, subIncrement, coefficient })
                     lanes::store (results[step] + base, lanes::load (results[step - 1] + base));

@@ -41,15 +41,6 @@ struct VoiceBank
     alignas (64) float subIncrement[Voice::maxChunkSteps][maxVoices] {};
     alignas (64) float phase1[maxUnison][maxVoices] {};
     alignas (64) float phase2[maxUnison][maxVoices] {};
-    // Whether a lane's notes at a step are bit for bit the step before's; the same for
-    // every lane of a group of eight, as the conversions above are reused group by group.
-    bool sameNotes[Voice::maxChunkSteps][maxVoices] {};
-
-    // Whether the `width` lanes (8 or 16) from `base` hold the step before's notes.
-    bool notesHeld (int step, int base, int width) const noexcept
-    {
-        return sameNotes[step][base] && sameNotes[step][base + width - 1];
-    }
 
     // Whether chords of more than one lane group's voices run their oscillators sixteen
     // lanes at a time: where the CPU has AVX-512 (same bits, fewer instructions). Tests
