@@ -418,7 +418,7 @@ void VoiceBank::render (const EngineSettings& settings, const VoiceShape& shape,
     if (slotCount <= 0 || n <= 0)
         return;
     envelopes.process (slots, slotCount, shape, n, controls.stepPhase);
-    steps.process (slots, slotCount, envelopes, settings, shape, controls, n, voiceRate);
+    steps.process (slots, slotCount, envelopes, settings, shape, controls, n, voiceRate, laneWidthFor (slotCount));
     renderSignal (settings, shape, controls, mixLeft, mixRight, n, voiceRate);
 }
 
