@@ -30,6 +30,7 @@ struct Pass
     const BankEnvelopes& envelopes;
     Voice* const* slots;
     int count;
+    const float* noiseLevel; // times noiseLevelScale
 };
 
 // The unit value of a generator step in every lane, as XorShift32::unitOf.
@@ -37,6 +38,13 @@ template <typename V>
 [[gnu::always_inline]] inline V unitOf (BitsOf<V> bits) noexcept
 {
     return __builtin_convertvector (reinterpret_cast<IntsOf<V>> (bits >> 8), V) * XorShift32::unitScale;
+}
+
+// Each lane's top 24 bits less 2^23, as noiseFromCentred takes them.
+template <typename V>
+[[gnu::always_inline]] inline IntsOf<V> centredOf (BitsOf<V> bits) noexcept
+{
+    return reinterpret_cast<IntsOf<V>> (bits >> 8) - (1 << 23);
 }
 
 // The voices' generators of one lane group, in registers for the chunk; spare lanes
@@ -63,11 +71,11 @@ struct GeneratorLanes
             pass.slots[base + l]->rng.state = bits[l];
     }
 
-    // The next unit value in every lane.
-    [[gnu::always_inline]] V nextUnit() noexcept
+    // The next state in every lane.
+    [[gnu::always_inline]] BitsOf<V> next() noexcept
     {
         state = XorShift32::step (state);
-        return unitOf<V> (state);
+        return state;
     }
 
     // The next unit value in the lanes where `draw` is set; the others keep their state.
@@ -107,8 +115,8 @@ struct GroupFrame
 // from its voice's generator. A lane whose voice has gone silent draws no more (only
 // checked where `someSilent`).
 template <typename V, bool someSilent>
-[[gnu::always_inline]] inline void runNoise (Pass& pass, const float* level, int first, int last, int base,
-                                             const GroupFrame<V>& frame, GeneratorLanes<V>& random) noexcept
+[[gnu::always_inline]] inline void runNoise (Pass& pass, int first, int last, int base, const GroupFrame<V>& frame,
+                                             GeneratorLanes<V>& random) noexcept
 {
     for (int i = first; i < last; ++i)
     {
@@ -117,12 +125,15 @@ template <typename V, bool someSilent>
             lanes::store (pass.out.noise[i] + base, V {});
             continue;
         }
-        V unit;
+        BitsOf<V> bits;
         if constexpr (someSilent)
-            unit = random.nextUnit ((IntsOf<V> {} + i) < frame.sounding);
+        {
+            bits = XorShift32::step (random.state);
+            random.state = (IntsOf<V> {} + i) < frame.sounding ? bits : random.state;
+        }
         else
-            unit = random.nextUnit();
-        lanes::store (pass.out.noise[i] + base, noiseFromUnit (unit, level[i]));
+            bits = random.next();
+        lanes::store (pass.out.noise[i] + base, noiseFromCentred<V> (centredOf<V> (bits), pass.noiseLevel[i]));
     }
 }
 
@@ -168,7 +179,6 @@ template <typename V, bool someSilent>
     lfo.held = lanes::loadAs<V> (held);
     const float lfoStep = VoiceLfo::stepFor (s.lfoRateHz, voiceRate);
     const float* engineLfo = controls[ChunkControls::EngineLfo];
-    const float* noiseLevel = controls[ChunkControls::NoiseLevel];
     const bool withNoise = ! frame.noise.empty();
 
     const auto store = [&pass, base] (int step, const ControlStep<V>& c) noexcept
@@ -201,7 +211,7 @@ template <typename V, bool someSilent>
         store (step++, c);
         const int last = std::min (n, controlInterval - frame.phase);
         if (withNoise)
-            runNoise<V, someSilent> (pass, noiseLevel, first, last, base, frame, random);
+            runNoise<V, someSilent> (pass, first, last, base, frame, random);
         first = last;
     }
     for (; first < n; first += controlInterval, ++step)
@@ -219,7 +229,7 @@ template <typename V, bool someSilent>
         store (step, ControlStep<V>::make (s, shape, controls, first, glided, lfoValue,
                                            lanes::loadAs<V> (pass.envelopes.filterLevel[step] + base), offset));
         if (withNoise)
-            runNoise<V, someSilent> (pass, noiseLevel, first, std::min (n, first + controlInterval), base, frame, random);
+            runNoise<V, someSilent> (pass, first, std::min (n, first + controlInterval), base, frame, random);
     }
 
     random.store (pass, base);
@@ -279,7 +289,10 @@ NIMBRA_HOT_CLONES void BankControls::process (Voice* const* slots, int slotCount
     if (n <= 0)
         return;
     const SampleSpan noiseSpan = Voice::sourceSpan (controls[ChunkControls::NoiseLevel], n);
-    Pass pass { *this, envelopes, slots, slotCount };
+    alignas (64) float noiseLevel[maxChunkVoiceSamples];
+    for (int i = 0; i < n; ++i)
+        noiseLevel[i] = controls[ChunkControls::NoiseLevel][i] * noiseLevelScale;
+    Pass pass { *this, envelopes, slots, slotCount, noiseLevel };
 #if NIMBRA_HAS_WIDE_LANES
     if (laneWidth == lanes::wideGroup)
         runGroupsWide (pass, s, shape, controls, n, voiceRate, noiseSpan);
