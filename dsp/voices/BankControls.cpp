@@ -283,7 +283,7 @@ NIMBRA_WIDE_LANES [[gnu::noinline, gnu::flatten]] void runGroupsWide (Pass& pass
 NIMBRA_HOT_CLONES void BankControls::process (Voice* const* slots, int slotCount, const BankEnvelopes& envelopes,
                                               const EngineSettings& s, const VoiceShape& shape,
                                               const ChunkControls& controls, int n, float voiceRate,
-                                              int laneWidth) noexcept
+                                              [[maybe_unused]] int laneWidth) noexcept
 {
     n = std::min (n, maxChunkVoiceSamples);
     if (n <= 0)

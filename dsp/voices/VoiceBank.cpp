@@ -417,8 +417,9 @@ void VoiceBank::render (const EngineSettings& settings, const VoiceShape& shape,
     n = std::min (n, maxChunkVoiceSamples);
     if (slotCount <= 0 || n <= 0)
         return;
-    envelopes.process (slots, slotCount, shape, n, controls.stepPhase);
-    steps.process (slots, slotCount, envelopes, settings, shape, controls, n, voiceRate, laneWidthFor (slotCount));
+    const int laneWidth = laneWidthFor (slotCount);
+    envelopes.process (slots, slotCount, shape, n, controls.stepPhase, laneWidth);
+    steps.process (slots, slotCount, envelopes, settings, shape, controls, n, voiceRate, laneWidth);
     renderSignal (settings, shape, controls, mixLeft, mixRight, n, voiceRate);
 }
 
