@@ -148,11 +148,52 @@ template <typename V>
         }
 }
 
+// How far the sub's phases may get within a control step: below one cycle (nothing to
+// wrap), below two (subtracting 1 wraps) or further (only at extreme transpositions).
+enum class SubReach
+{
+    belowOne,
+    belowTwo,
+    further
+};
+
+// Samples [first, last) of one control step of the sub plus noise of the lanes from
+// `base`, the phases `p` stepped by `increment`, as SubOscillator::render.
+template <typename V, bool runSub, bool runNoise, SubReach reach>
+[[gnu::always_inline]] inline void addSubStep (VoiceBank& bank, V& p, V increment, const float* level, SampleSpan span,
+                                               int first, int last, int base) noexcept
+{
+    for (int i = first; i < last; ++i)
+    {
+        V out {};
+        if constexpr (runSub)
+            out = fastSine (p) * (span.contains (i) ? level[i] : 0.0f);
+        if constexpr (runNoise)
+            out = out + lanes::loadAs<V> (bank.steps.noise[i] + base);
+        lanes::store (bank.mono[i] + base, out);
+        const V next = p + increment;
+        if constexpr (reach == SubReach::belowOne)
+            p = next;
+        else
+        {
+            // Below two cycles, subtracting 1 is what SubOscillator::advance does.
+            p = next >= 1.0f ? next - 1.0f : next;
+            if constexpr (reach == SubReach::further)
+                if (anyLane (next >= 2.0f)) [[unlikely]]
+                    for (int l = 0; l < lanes::widthOf<V>; ++l)
+                        if (next[l] >= 2.0f)
+                            p[l] = next[l] - std::floor (next[l]);
+        }
+    }
+}
+
 // The sub of every slot plus the noise the voices left, into `mono`, a group of lanes
 // of vector type V at a time with its phases in registers. As the sub and noise of
 // Voice::render: the phase runs on also while the sub is silent. A phase can step to two
-// cycles or more only at extreme transpositions, and only where `someFast` is that
-// looked for.
+// cycles or more only where `someFast`. Each phase wraps once in hundreds of samples, so
+// most steps need no wrapping at all: a step that starts at least four of its increments
+// (and more than any rounding of them) below one cycle in every lane skips it, and the
+// phases' chain from sample to sample is a single add.
 template <typename V, bool runSub, bool runNoise, bool someFast>
 [[gnu::always_inline]] inline void addSub (VoiceBank& bank, float* phase, const float* level, SampleSpan span,
                                            StepGrid grid, int n, int lanes) noexcept
@@ -160,22 +201,18 @@ template <typename V, bool runSub, bool runNoise, bool someFast>
     for (int base = 0; base < lanes; base += lanes::widthOf<V>)
     {
         V p = lanes::loadAs<V> (phase + base);
-        for (int i = 0; i < n; ++i)
+        for (int first = 0; first < n;)
         {
-            V out {};
-            if constexpr (runSub)
-                out = fastSine (p) * (span.contains (i) ? level[i] : 0.0f);
-            if constexpr (runNoise)
-                out = out + lanes::loadAs<V> (bank.steps.noise[i] + base);
-            lanes::store (bank.mono[i] + base, out);
-            const V next = p + lanes::loadAs<V> (bank.subIncrement[grid.stepOf (i)] + base);
-            // Below two cycles, subtracting 1 is what SubOscillator::advance does.
-            p = next >= 1.0f ? next - 1.0f : next;
+            const int step = grid.stepOf (first);
+            const int last = std::min (n, grid.endOf (step));
+            const V increment = lanes::loadAs<V> (bank.subIncrement[step] + base);
             if constexpr (someFast)
-                if (anyLane (next >= 2.0f)) [[unlikely]]
-                    for (int l = 0; l < lanes::widthOf<V>; ++l)
-                        if (next[l] >= 2.0f)
-                            p[l] = next[l] - std::floor (next[l]);
+                addSubStep<V, runSub, runNoise, SubReach::further> (bank, p, increment, level, span, first, last, base);
+            else if (anyLane (p + 4.0f * increment >= 0.99999f))
+                addSubStep<V, runSub, runNoise, SubReach::belowTwo> (bank, p, increment, level, span, first, last, base);
+            else
+                addSubStep<V, runSub, runNoise, SubReach::belowOne> (bank, p, increment, level, span, first, last, base);
+            first = last;
         }
         lanes::store (phase + base, p);
     }
