@@ -498,9 +498,8 @@ NIMBRA_HOT_CLONES void VoiceBank::renderSignal (const EngineSettings& settings, 
         for (int k = 0; k < maxUnison; ++k)
             phase1[k][l] = phase2[k][l] = 0.0f;
     }
-    for (int i = 0; i < n; ++i)
-        for (int l = 0; l < lanes; ++l)
-            signal[i][l] = signal[i][rightColumn + l] = 0.0f;
+    // Whole rows, columns no lane reads included: one run of memory.
+    std::fill_n (&signal[0][0], n * 2 * maxVoices, 0.0f);
 
     // The sub and noise first: the filters take them in with the oscillators.
     const float* subLevel = controls[ChunkControls::SubLevel];
