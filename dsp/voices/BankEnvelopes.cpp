@@ -64,23 +64,6 @@ struct EnvelopeLanes
             anyStill = anyStill || anyLane (sustaining[k] | holding[k]);
     }
 
-    // Whether no lane's level can move: each sustains at a level its sustain step
-    // keeps, or holds (Idle, spare lanes). `levels` holds every lane's level.
-    bool allSettled (const float* levels) const noexcept
-    {
-        for (int lane = 0; lane < Groups * width; ++lane)
-        {
-            const int g = lane / width;
-            const int l = lane % width;
-            const float now = levels[lane];
-            const bool settled = sustaining[g][l] != 0 ? EnvelopeShape::sustainStep (now, sustain[g]) == now
-                                                       : holding[g][l] != 0;
-            if (! settled)
-                return false;
-        }
-        return true;
-    }
-
     // As EnvelopeState::process, sample i of group g from level `now`.
     [[gnu::always_inline]] V step (int g, V now, int i) noexcept
     {
@@ -153,19 +136,6 @@ template <typename V, int Groups>
 
     for (int g = ampGroups; g < Groups; ++g)
         lanes::store (bank.filterLevel[0] + (g - ampGroups) * width, level[g]);
-    if (env.allSettled (start))
-    {
-        // Every lane holds its level for the whole chunk: nothing to step.
-        // The rows the stepping below would write: each step that starts after a sample.
-        const int lastStep = std::min (Voice::maxChunkSteps - 1, (n + phase) / controlInterval);
-        for (int i = 0; i < n; ++i)
-            for (int g = 0; g < ampGroups; ++g)
-                lanes::store (bank.ampLevel[i] + g * width, level[g]);
-        for (int step = 1; step <= lastStep; ++step)
-            for (int g = ampGroups; g < Groups; ++g)
-                lanes::store (bank.filterLevel[step] + (g - ampGroups) * width, level[g]);
-        return;
-    }
     for (int i = 0; i < n; ++i)
     {
         for (int g = 0; g < Groups; ++g)
@@ -186,6 +156,40 @@ template <typename V, int Groups>
             env.envelope[lane]->level = start[lane];
 }
 
+// Whether an envelope keeps its level through the chunk: at rest in Idle, or sustaining
+// at a level its sustain step keeps.
+bool holdsLevel (const EnvelopeState& e, const EnvelopeShape& shape) noexcept
+{
+    return e.stage == EnvStage::Idle
+           || (e.stage == EnvStage::Sustain && EnvelopeShape::sustainStep (e.level, shape.sustain) == e.level);
+}
+
+// Held notes spend most chunks with every envelope settled: then the levels are only
+// written out (whole rows, spare lanes at 0), with no lanes to set up. Returns false,
+// having written nothing, where one moves.
+[[gnu::always_inline]] inline bool holdSettled (BankEnvelopes& bank, Voice* const* slots, int count,
+                                                const VoiceShape& shape, int n, int phase) noexcept
+{
+    alignas (64) float amp[maxVoices] {}, filter[maxVoices] {};
+    for (int s = 0; s < count; ++s)
+    {
+        const Voice& voice = *slots[s];
+        if (! holdsLevel (voice.ampEnv, shape.amp) || ! holdsLevel (voice.filterEnv, shape.filter))
+            return false;
+        amp[s] = voice.ampEnv.level;
+        filter[s] = voice.filterEnv.level;
+    }
+    for (int s = 0; s < count; ++s)
+        bank.sounding[s] = slots[s]->ampEnv.stage == EnvStage::Idle ? 0 : n;
+    // The rows the stepping would write: the first step's and each that starts after a sample.
+    const int lastStep = std::min (Voice::maxChunkSteps - 1, (n + phase) / controlInterval);
+    for (int i = 0; i < n; ++i)
+        __builtin_memcpy (bank.ampLevel[i], amp, sizeof amp);
+    for (int step = 0; step <= lastStep; ++step)
+        __builtin_memcpy (bank.filterLevel[step], filter, sizeof filter);
+    return true;
+}
+
 #if NIMBRA_HAS_WIDE_LANES
 NIMBRA_WIDE_LANES [[gnu::noinline, gnu::flatten]] void runEnvelopeLanesWide (BankEnvelopes& bank, Voice* const* slots,
                                                                               int count, const VoiceShape& shape, int n,
@@ -201,6 +205,8 @@ NIMBRA_HOT_CLONES void BankEnvelopes::process (Voice* const* slots, int count, c
 {
     n = std::min (n, maxChunkVoiceSamples);
     if (count <= 0 || n <= 0)
+        return;
+    if (holdSettled (*this, slots, count, shape, n, stepPhase))
         return;
 #if NIMBRA_HAS_WIDE_LANES
     if (laneWidth == lanes::wideGroup)
