@@ -118,33 +118,41 @@ template <typename V>
 
 // The notes of the chunk's steps to filter coefficients, oscillator frequencies and the
 // sub's phase steps (the same kernels as a lone voice's), a group of lanes of vector
-// type V at a time. Held notes under settled envelopes ask for the same values step
-// after step: a lane group whose notes are bit for bit those of the step before takes
-// that step's results.
+// type V at a time. Held notes ask for the same values step after step, and a filter
+// envelope often moves the cutoff alone: each note of a lane group that is bit for bit
+// that of the step before takes that step's results.
 template <typename V>
 [[gnu::always_inline]] inline void convertNotes (VoiceBank& bank, int stepCount, int lanes, float voiceRate,
                                                  float inverseRate) noexcept
 {
     const BankControls& steps = bank.steps;
+    const auto repeats = [] (const StepArray& notes, int step, int base) noexcept
+    { return step > 0 && sameBits (lanes::loadAs<V> (notes[step] + base), lanes::loadAs<V> (notes[step - 1] + base)); };
+    const auto carry = [] (StepArray& results, int step, int base) noexcept
+    { lanes::store (results[step] + base, lanes::loadAs<V> (results[step - 1] + base)); };
     for (int step = 0; step < stepCount; ++step)
         for (int base = 0; base < lanes; base += lanes::widthOf<V>)
         {
-            const V pitch1 = lanes::loadAs<V> (steps.pitch1[step] + base);
-            const V pitch2 = lanes::loadAs<V> (steps.pitch2[step] + base);
-            const V cutoffNote = lanes::loadAs<V> (steps.cutoffNote[step] + base);
-            if (step > 0 && sameBits (pitch1, lanes::loadAs<V> (steps.pitch1[step - 1] + base))
-                && sameBits (pitch2, lanes::loadAs<V> (steps.pitch2[step - 1] + base))
-                && sameBits (cutoffNote, lanes::loadAs<V> (steps.cutoffNote[step - 1] + base)))
+            if (repeats (steps.pitch1, step, base))
             {
-                for (auto* results : { bank.frequency1, bank.frequency2, bank.subIncrement, bank.coefficient })
-                    lanes::store (results[step] + base, lanes::loadAs<V> (results[step - 1] + base));
-                continue;
+                carry (bank.frequency1, step, base);
+                carry (bank.subIncrement, step, base);
             }
-            const V f1 = noteToHz (pitch1);
-            lanes::store (bank.frequency1[step] + base, f1);
-            lanes::store (bank.frequency2[step] + base, noteToHz (pitch2));
-            lanes::store (bank.subIncrement[step] + base, f1 * 0.5f * inverseRate);
-            lanes::store (bank.coefficient[step] + base, prewarp (cutoffNote, voiceRate));
+            else
+            {
+                const V f1 = noteToHz (lanes::loadAs<V> (steps.pitch1[step] + base));
+                lanes::store (bank.frequency1[step] + base, f1);
+                lanes::store (bank.subIncrement[step] + base, f1 * 0.5f * inverseRate);
+            }
+            if (repeats (steps.pitch2, step, base))
+                carry (bank.frequency2, step, base);
+            else
+                lanes::store (bank.frequency2[step] + base, noteToHz (lanes::loadAs<V> (steps.pitch2[step] + base)));
+            if (repeats (steps.cutoffNote, step, base))
+                carry (bank.coefficient, step, base);
+            else
+                lanes::store (bank.coefficient[step] + base,
+                              prewarp (lanes::loadAs<V> (steps.cutoffNote[step] + base), voiceRate));
         }
 }
 
