@@ -199,9 +199,9 @@ template <typename V, bool runSub, bool runNoise, SubReach reach>
 // of vector type V at a time with its phases in registers. As the sub and noise of
 // Voice::render: the phase runs on also while the sub is silent. A phase can step to two
 // cycles or more only where `someFast`. Each phase wraps once in hundreds of samples, so
-// most steps need no wrapping at all: a step that starts at least four of its increments
-// (and more than any rounding of them) below one cycle in every lane skips it, and the
-// phases' chain from sample to sample is a single add.
+// most steps need no wrapping at all: a step that starts a whole step's increments (and
+// more than any rounding of them) below one cycle in every lane skips it, and the phases'
+// chain from sample to sample is a single add.
 template <typename V, bool runSub, bool runNoise, bool someFast>
 [[gnu::always_inline]] inline void addSub (VoiceBank& bank, float* phase, const float* level, SampleSpan span,
                                            StepGrid grid, int n, int lanes) noexcept
@@ -216,7 +216,7 @@ template <typename V, bool runSub, bool runNoise, bool someFast>
             const V increment = lanes::loadAs<V> (bank.subIncrement[step] + base);
             if constexpr (someFast)
                 addSubStep<V, runSub, runNoise, SubReach::further> (bank, p, increment, level, span, first, last, base);
-            else if (anyLane (p + 4.0f * increment >= 0.99999f))
+            else if (anyLane (p + static_cast<float> (controlInterval) * increment >= 0.99999f))
                 addSubStep<V, runSub, runNoise, SubReach::belowTwo> (bank, p, increment, level, span, first, last, base);
             else
                 addSubStep<V, runSub, runNoise, SubReach::belowOne> (bank, p, increment, level, span, first, last, base);
