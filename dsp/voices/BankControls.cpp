@@ -149,28 +149,18 @@ template <typename V, bool someSilent>
 {
     constexpr int width = lanes::widthOf<V>;
     alignas (64) float pitch[width] {}, target[width] {}, noteOffset[width] {};
-    alignas (64) float held1[width] {}, held2[width] {}, heldCutoff[width] {}, heldWidth1[width] {}, heldWidth2[width] {};
-    alignas (64) int32_t restarted[width] {};
     LfoLanes<V> lfo;
     GeneratorLanes<V> random;
     random.load (pass, base);
     alignas (64) float phase[width] {}, held[width] {};
-    bool anyRestarted = false;
     for (int l = 0; l < width && base + l < pass.count; ++l)
     {
-        Voice& voice = *pass.slots[base + l];
+        const Voice& voice = *pass.slots[base + l];
         pitch[l] = voice.pitch;
         target[l] = voice.targetPitch;
         noteOffset[l] = voice.cutoffOffset (s);
         phase[l] = voice.lfo.phase;
         held[l] = voice.lfo.held;
-        held1[l] = voice.heldStep.pitch1;
-        held2[l] = voice.heldStep.pitch2;
-        heldCutoff[l] = voice.heldStep.cutoffNote;
-        heldWidth1[l] = voice.heldStep.width1;
-        heldWidth2[l] = voice.heldStep.width2;
-        restarted[l] = voice.restarted ? -1 : 0;
-        anyRestarted = anyRestarted || voice.restarted;
     }
     V glided = lanes::loadAs<V> (pitch);
     const V towards = lanes::loadAs<V> (target);
@@ -196,6 +186,20 @@ template <typename V, bool someSilent>
     {
         // The chunk starts inside a control step: as for a lone voice, its values carry
         // on, and a note started since takes its first ones without stepping.
+        alignas (64) float held1[width] {}, held2[width] {}, heldCutoff[width] {}, heldWidth1[width] {}, heldWidth2[width] {};
+        alignas (64) int32_t restarted[width] {};
+        bool anyRestarted = false;
+        for (int l = 0; l < width && base + l < pass.count; ++l)
+        {
+            const Voice& voice = *pass.slots[base + l];
+            held1[l] = voice.heldStep.pitch1;
+            held2[l] = voice.heldStep.pitch2;
+            heldCutoff[l] = voice.heldStep.cutoffNote;
+            heldWidth1[l] = voice.heldStep.width1;
+            heldWidth2[l] = voice.heldStep.width2;
+            restarted[l] = voice.restarted ? -1 : 0;
+            anyRestarted = anyRestarted || voice.restarted;
+        }
         ControlStep<V> c { lanes::loadAs<V> (held1), lanes::loadAs<V> (held2), lanes::loadAs<V> (heldCutoff),
                            lanes::loadAs<V> (heldWidth1), lanes::loadAs<V> (heldWidth2) };
         if (anyRestarted)
