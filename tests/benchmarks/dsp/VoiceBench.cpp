@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <tuple>
 
 namespace nimbra::dsp
 {
@@ -108,13 +109,10 @@ void renderModulatedBank (benchmark::State& state)
 {
     constexpr float voiceRate = 96000.0f;
     EngineSettings settings;
-    settings.osc1.unison = 1;
-    settings.osc2.unison = 1;
+    settings.osc1.unison = settings.osc2.unison = 1;
     settings.sub = 0.5f;
     settings.noise = 0.3f;
-    settings.lfoToPitchSemitones = 0.1f;
-    settings.lfoToCutoffSemitones = 12.0f;
-    settings.lfoToWidth = 0.2f;
+    std::tie (settings.lfoToPitchSemitones, settings.lfoToCutoffSemitones, settings.lfoToWidth) = std::tuple { 0.1f, 12.0f, 0.2f };
     VoiceShape shape;
     shape.configure (settings, voiceRate);
     const auto controls = testing::steadyControls (settings);
