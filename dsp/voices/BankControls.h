@@ -27,8 +27,10 @@ struct BankControls
     alignas (64) float pitch2[Voice::maxChunkSteps][maxVoices] {};
     alignas (64) float amplitude[maxVoices] {};
 
-    // After the envelopes' pass over the same slots.
+    // After the envelopes' pass over the same slots. laneWidth: lanes per vector, 8, or
+    // 16 where the CPU has AVX-512 (as VoiceBank::laneWidthFor).
     void process (Voice* const* slots, int count, const BankEnvelopes& envelopes, const EngineSettings& settings,
-                  const VoiceShape& shape, const ChunkControls& controls, int n, float voiceRate) noexcept;
+                  const VoiceShape& shape, const ChunkControls& controls, int n, float voiceRate,
+                  int laneWidth) noexcept;
 };
 } // namespace nimbra::dsp

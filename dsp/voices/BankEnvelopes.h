@@ -18,6 +18,8 @@ struct BankEnvelopes
     // Steps both envelopes of the count voices in `slots` through n samples with the
     // shape's coefficients; stepPhase samples of the first control step came before the
     // chunk. Leaves each voice's envelope states where EnvelopeState::process would.
-    void process (Voice* const* slots, int count, const VoiceShape& shape, int n, int stepPhase) noexcept;
+    // laneWidth: lanes per vector, 8, or 16 where the CPU has AVX-512 (as
+    // VoiceBank::laneWidthFor).
+    void process (Voice* const* slots, int count, const VoiceShape& shape, int n, int stepPhase, int laneWidth) noexcept;
 };
 } // namespace nimbra::dsp

@@ -163,50 +163,149 @@ template <typename V>
     }
 }
 
+// The notes of the chunk's steps to filter coefficients, oscillator frequencies and the
+// sub's phase steps (the same kernels as a lone voice's), a group of lanes of vector
+// type V at a time. Held notes ask for the same values step after step, and a filter
+// envelope often moves the cutoff alone: each note of a lane group that is bit for bit
+// that of the step before takes that step's results.
+template <typename V>
+[[gnu::always_inline]] inline void convertNotes (VoiceBank& bank, int stepCount, int lanes, float voiceRate,
+                                                 float inverseRate) noexcept
+{
+    const BankControls& steps = bank.steps;
+    const auto repeats = [] (const StepArray& notes, int step, int base) noexcept
+    { return step > 0 && sameBits (lanes::loadAs<V> (notes[step] + base), lanes::loadAs<V> (notes[step - 1] + base)); };
+    const auto carry = [] (StepArray& results, int step, int base) noexcept
+    { lanes::store (results[step] + base, lanes::loadAs<V> (results[step - 1] + base)); };
+    for (int step = 0; step < stepCount; ++step)
+        for (int base = 0; base < lanes; base += lanes::widthOf<V>)
+        {
+            if (repeats (steps.pitch1, step, base))
+            {
+                carry (bank.frequency1, step, base);
+                carry (bank.subIncrement, step, base);
+            }
+            else
+            {
+                const V f1 = noteToHz (lanes::loadAs<V> (steps.pitch1[step] + base));
+                lanes::store (bank.frequency1[step] + base, f1);
+                lanes::store (bank.subIncrement[step] + base, f1 * 0.5f * inverseRate);
+            }
+            if (repeats (steps.pitch2, step, base))
+                carry (bank.frequency2, step, base);
+            else
+                lanes::store (bank.frequency2[step] + base, noteToHz (lanes::loadAs<V> (steps.pitch2[step] + base)));
+            if (repeats (steps.cutoffNote, step, base))
+                carry (bank.coefficient, step, base);
+            else
+                lanes::store (bank.coefficient[step] + base,
+                              prewarp (lanes::loadAs<V> (steps.cutoffNote[step] + base), voiceRate));
+        }
+}
+
+// How far the sub's phases may get within a control step: below one cycle (nothing to
+// wrap), below two (subtracting 1 wraps) or further (only at extreme transpositions).
+enum class SubReach
+{
+    belowOne,
+    belowTwo,
+    further
+};
+
+// Samples [first, last) of one control step of the sub plus noise of the lanes from
+// `base`, the phases `p` stepped by `increment`, as SubOscillator::render.
+template <typename V, bool runSub, bool runNoise, SubReach reach>
+[[gnu::always_inline]] inline void addSubStep (VoiceBank& bank, V& p, V increment, const float* level, SampleSpan span,
+                                               int first, int last, int base) noexcept
+{
+    for (int i = first; i < last; ++i)
+    {
+        V out {};
+        if constexpr (runSub)
+            out = fastSine (p) * (span.contains (i) ? level[i] : 0.0f);
+        if constexpr (runNoise)
+            out = out + lanes::loadAs<V> (bank.steps.noise[i] + base);
+        lanes::store (bank.mono[i] + base, out);
+        const V next = p + increment;
+        if constexpr (reach == SubReach::belowOne)
+            p = next;
+        else
+        {
+            // Below two cycles, subtracting 1 is what SubOscillator::advance does.
+            p = next >= 1.0f ? next - 1.0f : next;
+            if constexpr (reach == SubReach::further)
+                if (anyLane (next >= 2.0f)) [[unlikely]]
+                    for (int l = 0; l < lanes::widthOf<V>; ++l)
+                        if (next[l] >= 2.0f)
+                            p[l] = next[l] - std::floor (next[l]);
+        }
+    }
+}
+
 // The sub of every slot plus the noise the voices left, into `mono`, a group of lanes
 // of vector type V at a time with its phases in registers. As the sub and noise of
-// Voice::render: the phase runs on also while the sub is silent.
-template <typename V, bool runSub, bool runNoise>
-[[gnu::always_inline]] inline void addSub (VoiceBank& bank, const float* level, SampleSpan span, StepGrid grid, int n,
-                                           int lanes) noexcept
+// Voice::render: the phase runs on also while the sub is silent. A phase can step to two
+// cycles or more only where `someFast`. Each phase wraps once in hundreds of samples, so
+// most steps need no wrapping at all: a step that starts a whole step's increments (and
+// more than any rounding of them) below one cycle in every lane skips it, and the phases'
+// chain from sample to sample is a single add.
+template <typename V, bool runSub, bool runNoise, bool someFast>
+[[gnu::always_inline]] inline void addSub (VoiceBank& bank, float* phase, const float* level, SampleSpan span,
+                                           StepGrid grid, int n, int lanes) noexcept
 {
-    alignas (64) float phase[maxVoices] {};
-    for (int s = 0; s < bank.slotCount; ++s)
-        phase[s] = bank.slots[s]->sub.phase;
     for (int base = 0; base < lanes; base += lanes::widthOf<V>)
     {
         V p = lanes::loadAs<V> (phase + base);
-        for (int i = 0; i < n; ++i)
+        for (int first = 0; first < n;)
         {
-            const float gain = span.contains (i) ? level[i] : 0.0f;
-            V out {};
-            if constexpr (runSub)
-                out = fastSine (p) * gain;
-            if constexpr (runNoise)
-                out = out + lanes::loadAs<V> (bank.steps.noise[i] + base);
-            lanes::store (bank.mono[i] + base, out);
-            const V next = p + lanes::loadAs<V> (bank.subIncrement[grid.stepOf (i)] + base);
-            // Below two cycles, subtracting 1 is what SubOscillator::advance does.
-            p = next >= 1.0f ? next - 1.0f : next;
-            if (anyLane (next >= 2.0f)) [[unlikely]] // only at extreme transpositions
-                for (int l = 0; l < lanes::widthOf<V>; ++l)
-                    if (next[l] >= 2.0f)
-                        p[l] = next[l] - std::floor (next[l]);
+            const int step = grid.stepOf (first);
+            const int last = std::min (n, grid.endOf (step));
+            const V increment = lanes::loadAs<V> (bank.subIncrement[step] + base);
+            if constexpr (someFast)
+                addSubStep<V, runSub, runNoise, SubReach::further> (bank, p, increment, level, span, first, last, base);
+            else if (anyLane (p + static_cast<float> (controlInterval) * increment >= 0.99999f))
+                addSubStep<V, runSub, runNoise, SubReach::belowTwo> (bank, p, increment, level, span, first, last, base);
+            else
+                addSubStep<V, runSub, runNoise, SubReach::belowOne> (bank, p, increment, level, span, first, last, base);
+            first = last;
         }
         lanes::store (phase + base, p);
     }
-    for (int s = 0; s < bank.slotCount; ++s)
-        bank.slots[s]->sub.phase = phase[s];
+}
+
+template <typename V, bool runSub, bool runNoise>
+[[gnu::always_inline]] inline void addSub (VoiceBank& bank, float* phase, const float* level, SampleSpan span,
+                                           StepGrid grid, int n, int lanes) noexcept
+{
+    // A phase below one cycle stepped by less than one stays below two (the sum is at
+    // most 2 - 2^-23). NaN counts as fast.
+    bool someFast = false;
+    for (int base = 0; base < lanes; base += lanes::widthOf<V>)
+    {
+        auto slow = lanes::loadAs<V> (phase + base) < 1.0f;
+        for (int step = 0; step <= grid.stepOf (n - 1); ++step)
+            slow &= lanes::loadAs<V> (bank.subIncrement[step] + base) < 1.0f;
+        someFast = someFast || anyLane (slow == 0);
+    }
+    someFast ? addSub<V, runSub, runNoise, true> (bank, phase, level, span, grid, n, lanes)
+             : addSub<V, runSub, runNoise, false> (bank, phase, level, span, grid, n, lanes);
 }
 
 template <typename V>
 [[gnu::always_inline]] inline void addSub (VoiceBank& bank, const float* level, SampleSpan span, bool runNoise,
                                            StepGrid grid, int n, int lanes) noexcept
 {
+    alignas (64) float phase[maxVoices] {};
+    for (int s = 0; s < bank.slotCount; ++s)
+        phase[s] = bank.slots[s]->sub.phase;
     if (! span.empty())
-        runNoise ? addSub<V, true, true> (bank, level, span, grid, n, lanes) : addSub<V, true, false> (bank, level, span, grid, n, lanes);
+        runNoise ? addSub<V, true, true> (bank, phase, level, span, grid, n, lanes)
+                 : addSub<V, true, false> (bank, phase, level, span, grid, n, lanes);
     else
-        runNoise ? addSub<V, false, true> (bank, level, span, grid, n, lanes) : addSub<V, false, false> (bank, level, span, grid, n, lanes);
+        runNoise ? addSub<V, false, true> (bank, phase, level, span, grid, n, lanes)
+                 : addSub<V, false, false> (bank, phase, level, span, grid, n, lanes);
+    for (int s = 0; s < bank.slotCount; ++s)
+        bank.slots[s]->sub.phase = phase[s];
 }
 
 // One channel's filter memories for a group of lanes.
@@ -397,6 +496,12 @@ NIMBRA_WIDE_LANES [[gnu::noinline, gnu::flatten]] void addSubWide (VoiceBank& ba
 {
     addSub<lanes::WideLaneVector> (bank, level, span, runNoise, grid, n, maxVoices);
 }
+
+NIMBRA_WIDE_LANES [[gnu::noinline, gnu::flatten]] void convertNotesWide (VoiceBank& bank, int stepCount, float voiceRate,
+                                                                          float inverseRate) noexcept
+{
+    convertNotes<lanes::WideLaneVector> (bank, stepCount, maxVoices, voiceRate, inverseRate);
+}
 #endif
 } // namespace
 
@@ -406,8 +511,9 @@ void VoiceBank::render (const EngineSettings& settings, const VoiceShape& shape,
     n = std::min (n, maxChunkVoiceSamples);
     if (slotCount <= 0 || n <= 0)
         return;
-    envelopes.process (slots, slotCount, shape, n, controls.stepPhase);
-    steps.process (slots, slotCount, envelopes, settings, shape, controls, n, voiceRate);
+    const int laneWidth = laneWidthFor (slotCount);
+    envelopes.process (slots, slotCount, shape, n, controls.stepPhase, laneWidth);
+    steps.process (slots, slotCount, envelopes, settings, shape, controls, n, voiceRate, laneWidth);
     renderSignal (settings, shape, controls, mixLeft, mixRight, n, voiceRate);
 }
 
@@ -426,29 +532,13 @@ NIMBRA_HOT_CLONES void VoiceBank::renderSignal (const EngineSettings& settings, 
     const StepGrid grid { controls.stepPhase };
     const int stepCount = grid.stepOf (n - 1) + 1;
 
-    // Notes to coefficients and frequencies (the same kernels as a lone voice's). Held
-    // notes under settled envelopes ask for the same values step after step: a lane group
-    // whose notes are bit for bit those of the step before takes that step's results.
-    for (int step = 0; step < stepCount; ++step)
-        for (int base = 0; base < lanes; base += group)
-        {
-            const LaneVector pitch1 = lanes::load (steps.pitch1[step] + base);
-            const LaneVector pitch2 = lanes::load (steps.pitch2[step] + base);
-            const LaneVector cutoffNote = lanes::load (steps.cutoffNote[step] + base);
-            if (step > 0 && sameBits (pitch1, lanes::load (steps.pitch1[step - 1] + base))
-                && sameBits (pitch2, lanes::load (steps.pitch2[step - 1] + base))
-                && sameBits (cutoffNote, lanes::load (steps.cutoffNote[step - 1] + base)))
-            {
-                for (auto* results : { frequency1, frequency2, subIncrement, coefficient })
-                    lanes::store (results[step] + base, lanes::load (results[step - 1] + base));
-                continue;
-            }
-            const LaneVector f1 = noteToHz (pitch1);
-            lanes::store (frequency1[step] + base, f1);
-            lanes::store (frequency2[step] + base, noteToHz (pitch2));
-            lanes::store (subIncrement[step] + base, f1 * 0.5f * inverseRate);
-            lanes::store (coefficient[step] + base, prewarp (cutoffNote, voiceRate));
-        }
+    // Notes to coefficients and frequencies.
+#if NIMBRA_HAS_WIDE_LANES
+    if (laneWidthFor (used) == lanes::wideGroup)
+        convertNotesWide (*this, stepCount, voiceRate, inverseRate);
+    else
+#endif
+        convertNotes<LaneVector> (*this, stepCount, lanes, voiceRate, inverseRate);
 
     // The spare lanes of the last group run on quiet, finite values.
     for (int l = used; l < (laneWidthFor (used) == lanes::wideGroup ? maxVoices : lanes); ++l)
@@ -465,9 +555,8 @@ NIMBRA_HOT_CLONES void VoiceBank::renderSignal (const EngineSettings& settings, 
         for (int k = 0; k < maxUnison; ++k)
             phase1[k][l] = phase2[k][l] = 0.0f;
     }
-    for (int i = 0; i < n; ++i)
-        for (int l = 0; l < lanes; ++l)
-            signal[i][l] = signal[i][rightColumn + l] = 0.0f;
+    // Whole rows, columns no lane reads included: one run of memory.
+    std::fill_n (&signal[0][0], n * 2 * maxVoices, 0.0f);
 
     // The sub and noise first: the filters take them in with the oscillators.
     const float* subLevel = controls[ChunkControls::SubLevel];

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <tuple>
 
 namespace nimbra::dsp
 {
@@ -139,5 +140,44 @@ BENCHMARK (renderVoice)
     ->Args ({ 5, 1, 0 })
     ->Args ({ 8, 8, 0 })
     ->Args ({ 8, 8, 1 });
+
+// Sixteen held notes in the bank with one copy per oscillator, the sub, noise and the LFO
+// on pitch, cutoff and width: what the bank pays per chunk besides its oscillators and
+// filters (envelopes, control steps, noise, notes to Hz, the sub). Argument: sixteen
+// lanes at a time where the CPU has them (1) or eight (0).
+void renderModulatedBank (benchmark::State& state)
+{
+    constexpr float voiceRate = 96000.0f;
+    EngineSettings settings;
+    settings.osc1.unison = settings.osc2.unison = 1;
+    settings.sub = 0.5f;
+    settings.noise = 0.3f;
+    std::tie (settings.lfoToPitchSemitones, settings.lfoToCutoffSemitones, settings.lfoToWidth) = std::tuple { 0.1f, 12.0f, 0.2f };
+    VoiceShape shape;
+    shape.configure (settings, voiceRate);
+    const auto controls = testing::steadyControls (settings);
+
+    std::array<Voice, maxVoices> voices;
+    const auto bank = std::make_unique<VoiceBank>();
+    bank->wideLanes = state.range (0) != 0 && wideLanesAvailable();
+    for (int k = 0; k < maxVoices; ++k)
+    {
+        voices[static_cast<std::size_t> (k)].rng = XorShift32::seeded (Voice::initialSeed (k));
+        voices[static_cast<std::size_t> (k)].start (static_cast<uint8_t> (40 + 3 * k), 0.8f, 60.0f, 1, settings);
+        bank->add (voices[static_cast<std::size_t> (k)]);
+    }
+    float left[maxChunkVoiceSamples] {}, right[maxChunkVoiceSamples] {};
+
+    for (auto _ : state)
+    {
+        bank->render (settings, shape, controls, left, right, maxChunkVoiceSamples, voiceRate);
+        benchmark::DoNotOptimize (left);
+        benchmark::DoNotOptimize (right);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * maxChunkVoiceSamples * maxVoices);
+}
+
+BENCHMARK (renderModulatedBank)->ArgName ("wide")->Arg (0)->Arg (1);
 } // namespace
 } // namespace nimbra::dsp
