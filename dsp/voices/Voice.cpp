@@ -63,9 +63,9 @@ struct PairedFilterState
     FilterState channel (int c) const noexcept { return { ic1[c], ic2[c], s1[c], s2[c], s3[c], s4[c] }; }
 };
 
-// Renders the oscillators, the sub and the filters each sample as it comes and adds it
-// to the mix, so the filters' long serial chain overlaps with the work on the next
-// samples.
+// Renders the oscillators a control step at a time (their waveform and copies chosen
+// once per step), then the sub and the filters sample by sample, and adds them to the
+// mix. The filters' long serial chain overlaps with the next step's oscillators.
 struct FilterSink
 {
     SubOscillator sub; // a copy for the chunk, so stores to the mix cannot alias it
@@ -133,8 +133,7 @@ struct FilterSink
         reciprocal1 = osc1.reciprocals();
         reciprocal2 = osc2.reciprocals();
         subIncrement = f1 * 0.5f * pitch.inverseRate;
-        // Rendered sample by sample in `sample`, next to the filters, so the oscillators'
-        // work fills the filters' waits.
+        // Rendered a step at a time in `step`.
         oscillator1 = &osc1;
         oscillator2 = &osc2;
         layout1 = &shape.osc1;
@@ -149,37 +148,82 @@ struct FilterSink
         level2 = run.level2;
     }
 
+    // One control step, samples [first, last): the oscillators add the step's samples
+    // into left and right (from 0 at first), then the sub, the noise and the filters run
+    // sample by sample into the mix.
     template <bool withNoise>
-    [[gnu::always_inline]] void sample (int i, float left, float right, float noise) noexcept
+    [[gnu::always_inline]] void step (int first, int last, float* left, float* right, const float* noise) noexcept
     {
-        const float envelope = ampLevels[i];
-        if (span1.contains (i))
-            oscillator1->process (*layout1, wave1, width1, reciprocal1, level1 + i, &left, &right, 1);
-        if (span2.contains (i))
-            oscillator2->process (*layout2, wave2, width2, reciprocal2, level2 + i, &left, &right, 1);
-
-        // The sub's phase runs on also while it is silent.
-        float mono = 0.0f;
-        if (subSpan.contains (i))
-            mono = sub.render (subLevel[i], subIncrement);
+        // Resonance and drive are smoothed per sample, but usually settle: a step in
+        // which none of them moves needs no per-sample check.
+        bool settled = frameValid && g == frame.g;
+        for (int i = first; i < last; ++i)
+            settled = settled && resonance[i] == frameResonance && driveGain[i] == frame.drive;
+        if (! settled)
+            filterRun<withNoise, true> (first, last, left, right, noise, [this] (auto& x, auto& y, auto& a, auto& b, auto& c,
+                                                                                 auto& d, auto in) noexcept
+                                        { return processFilter (x, y, a, b, c, d, frame, in); });
+        else if (frame.type == FilterType::Ladder24)
+            filterRun<withNoise, false> (first, last, left, right, noise, [this] (auto&, auto&, auto& a, auto& b, auto& c,
+                                                                                  auto& d, auto in) noexcept
+                                         { return ladderStep (a, b, c, d, frame.ladder, in) * frame.trim; });
         else
-            sub.advance (subIncrement);
-        if constexpr (withNoise)
-            mono += noise;
+            filterRun<withNoise, false> (first, last, left, right, noise, [this] (auto& x, auto& y, auto&, auto&, auto&,
+                                                                                  auto&, auto in) noexcept
+                                         { return stateVariableStep (x, y, frame.stateVariable, frame.type, in); });
+    }
 
-        // Resonance and drive are smoothed per sample, but usually settle; rebuild the
-        // divisions and the square root only when something moved.
-        if (! frameValid || g != frame.g || resonance[i] != frameResonance || driveGain[i] != frame.drive)
-        {
-            frame = FilterFrame::make (type, g, resonance[i], driveGain[i]);
-            frameResonance = resonance[i];
-            frameValid = true;
-        }
+    // The samples of [first, last) in which the oscillator sounds, in one run.
+    [[gnu::always_inline]] static void addOscillator (UnisonPhases& oscillator, const UnisonLayout& layout,
+                                                      SampleSpan span, int32_t wave, float width,
+                                                      const UnisonReciprocals& reciprocal, const float* level, int first,
+                                                      int last, float* left, float* right) noexcept
+    {
+        const int begin = std::max (first, span.begin);
+        const int end = std::min (last, span.end);
+        if (begin < end)
+            oscillator.process (layout, wave, width, reciprocal, level + begin, left + (begin - first),
+                                right + (begin - first), end - begin);
+    }
+
+    template <bool withNoise, bool checkFrame, typename Filter>
+    [[gnu::always_inline]] void filterRun (int first, int last, float* left, float* right,
+                                           const float* noise, Filter filterStep) noexcept
+    {
         PairedFilterState& f = filter;
-        const ChannelPair y = processFilter (f.ic1, f.ic2, f.s1, f.s2, f.s3, f.s4, frame,
-                                             ChannelPair { left + mono, right + mono });
-        mixLeft[i] += y[0] * amplitude * envelope;
-        mixRight[i] += y[1] * amplitude * envelope;
+        for (int i = first; i < last; ++i)
+        {
+            // The oscillators sample by sample too, so their work fills the filters' waits.
+            float* l = left + (i - first);
+            float* r = right + (i - first);
+            if (span1.contains (i))
+                oscillator1->process (*layout1, wave1, width1, reciprocal1, level1 + i, l, r, 1);
+            if (span2.contains (i))
+                oscillator2->process (*layout2, wave2, width2, reciprocal2, level2 + i, l, r, 1);
+
+            // The sub's phase runs on also while it is silent.
+            float mono = 0.0f;
+            if (subSpan.contains (i))
+                mono = sub.render (subLevel[i], subIncrement);
+            else
+                sub.advance (subIncrement);
+            if constexpr (withNoise)
+                mono += noise[i - first];
+
+            // Rebuild the divisions and the square root only when something moved.
+            if constexpr (checkFrame)
+                if (! frameValid || g != frame.g || resonance[i] != frameResonance || driveGain[i] != frame.drive)
+                {
+                    frame = FilterFrame::make (type, g, resonance[i], driveGain[i]);
+                    frameResonance = resonance[i];
+                    frameValid = true;
+                }
+            const ChannelPair y = filterStep (f.ic1, f.ic2, f.s1, f.s2, f.s3, f.s4,
+                                              ChannelPair { left[i - first] + mono, right[i - first] + mono });
+            const float envelope = ampLevels[i];
+            mixLeft[i] += y[0] * amplitude * envelope;
+            mixRight[i] += y[1] * amplitude * envelope;
+        }
     }
 };
 } // namespace
@@ -275,12 +319,14 @@ template <typename Sink>
         float left[controlInterval] {};
         float right[controlInterval] {};
         if (noise.empty())
-            for (int i = first; i < last; ++i)
-                sink.template sample<false> (i, left[i - first], right[i - first], 0.0f);
+            sink.template step<false> (first, last, left, right, nullptr);
         else
+        {
+            float noiseSamples[controlInterval];
             for (int i = first; i < last; ++i)
-                sink.template sample<true> (i, left[i - first], right[i - first],
-                                            noise.contains (i) ? noiseSample (random, noiseLevel[i]) : 0.0f);
+                noiseSamples[i - first] = noise.contains (i) ? noiseSample (random, noiseLevel[i]) : 0.0f;
+            sink.template step<true> (first, last, left, right, noiseSamples);
+        }
         first = last;
     }
     restarted = false;
