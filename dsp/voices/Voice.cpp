@@ -63,9 +63,10 @@ struct PairedFilterState
     FilterState channel (int c) const noexcept { return { ic1[c], ic2[c], s1[c], s2[c], s3[c], s4[c] }; }
 };
 
-// Renders the oscillators a control step at a time (their waveform and copies chosen
-// once per step), then the sub and the filters sample by sample, and adds them to the
-// mix. The filters' long serial chain overlaps with the next step's oscillators.
+// Renders the oscillators, the sub and the filters each sample as it comes and adds it
+// to the mix, so the filters' long serial chain overlaps with the work on the next
+// samples. What holds for a whole control step (the filter structure, whether its
+// frame must be rebuilt) is decided once per step.
 struct FilterSink
 {
     SubOscillator sub; // a copy for the chunk, so stores to the mix cannot alias it
@@ -133,7 +134,8 @@ struct FilterSink
         reciprocal1 = osc1.reciprocals();
         reciprocal2 = osc2.reciprocals();
         subIncrement = f1 * 0.5f * pitch.inverseRate;
-        // Rendered a step at a time in `step`.
+        // Rendered sample by sample in `step`, next to the filters, so the oscillators'
+        // work fills the filters' waits.
         oscillator1 = &osc1;
         oscillator2 = &osc2;
         layout1 = &shape.osc1;
@@ -148,11 +150,9 @@ struct FilterSink
         level2 = run.level2;
     }
 
-    // One control step, samples [first, last): the oscillators add the step's samples
-    // into left and right (from 0 at first), then the sub, the noise and the filters run
-    // sample by sample into the mix.
+    // One control step, samples [first, last); noise holds the step's noise samples.
     template <bool withNoise>
-    [[gnu::always_inline]] void step (int first, int last, float* left, float* right, const float* noise) noexcept
+    [[gnu::always_inline]] void step (int first, int last, const float* noise) noexcept
     {
         // Resonance and drive are smoothed per sample, but usually settle: a step in
         // which none of them moves needs no per-sample check.
@@ -160,46 +160,38 @@ struct FilterSink
         for (int i = first; i < last; ++i)
             settled = settled && resonance[i] == frameResonance && driveGain[i] == frame.drive;
         if (! settled)
-            filterRun<withNoise, true> (first, last, left, right, noise, [this] (auto& x, auto& y, auto& a, auto& b, auto& c,
-                                                                                 auto& d, auto in) noexcept
-                                        { return processFilter (x, y, a, b, c, d, frame, in); });
+        {
+            const auto any = [this] (auto& ic1, auto& ic2, auto& s1, auto& s2, auto& s3, auto& s4, auto x) noexcept
+            { return processFilter (ic1, ic2, s1, s2, s3, s4, frame, x); };
+            filterRun<withNoise, true> (first, last, noise, any);
+        }
         else if (frame.type == FilterType::Ladder24)
-            filterRun<withNoise, false> (first, last, left, right, noise, [this] (auto&, auto&, auto& a, auto& b, auto& c,
-                                                                                  auto& d, auto in) noexcept
-                                         { return ladderStep (a, b, c, d, frame.ladder, in) * frame.trim; });
+        {
+            const auto ladder = [this] (auto&, auto&, auto& s1, auto& s2, auto& s3, auto& s4, auto x) noexcept
+            { return ladderStep (s1, s2, s3, s4, frame.ladder, x) * frame.trim; };
+            filterRun<withNoise, false> (first, last, noise, ladder);
+        }
         else
-            filterRun<withNoise, false> (first, last, left, right, noise, [this] (auto& x, auto& y, auto&, auto&, auto&,
-                                                                                  auto&, auto in) noexcept
-                                         { return stateVariableStep (x, y, frame.stateVariable, frame.type, in); });
+        {
+            const auto stateVariable = [this] (auto& ic1, auto& ic2, auto&, auto&, auto&, auto&, auto x) noexcept
+            { return stateVariableStep (ic1, ic2, frame.stateVariable, frame.type, x); };
+            filterRun<withNoise, false> (first, last, noise, stateVariable);
+        }
     }
 
-    // The samples of [first, last) in which the oscillator sounds, in one run.
-    [[gnu::always_inline]] static void addOscillator (UnisonPhases& oscillator, const UnisonLayout& layout,
-                                                      SampleSpan span, int32_t wave, float width,
-                                                      const UnisonReciprocals& reciprocal, const float* level, int first,
-                                                      int last, float* left, float* right) noexcept
-    {
-        const int begin = std::max (first, span.begin);
-        const int end = std::min (last, span.end);
-        if (begin < end)
-            oscillator.process (layout, wave, width, reciprocal, level + begin, left + (begin - first),
-                                right + (begin - first), end - begin);
-    }
-
+    // The step's samples; checkFrame: whether resonance or drive may move within it.
     template <bool withNoise, bool checkFrame, typename Filter>
-    [[gnu::always_inline]] void filterRun (int first, int last, float* left, float* right,
-                                           const float* noise, Filter filterStep) noexcept
+    [[gnu::always_inline]] void filterRun (int first, int last, const float* noise, Filter filterStep) noexcept
     {
         PairedFilterState& f = filter;
         for (int i = first; i < last; ++i)
         {
-            // The oscillators sample by sample too, so their work fills the filters' waits.
-            float* l = left + (i - first);
-            float* r = right + (i - first);
+            float left = 0.0f;
+            float right = 0.0f;
             if (span1.contains (i))
-                oscillator1->process (*layout1, wave1, width1, reciprocal1, level1 + i, l, r, 1);
+                oscillator1->process (*layout1, wave1, width1, reciprocal1, level1 + i, &left, &right, 1);
             if (span2.contains (i))
-                oscillator2->process (*layout2, wave2, width2, reciprocal2, level2 + i, l, r, 1);
+                oscillator2->process (*layout2, wave2, width2, reciprocal2, level2 + i, &left, &right, 1);
 
             // The sub's phase runs on also while it is silent.
             float mono = 0.0f;
@@ -219,7 +211,7 @@ struct FilterSink
                     frameValid = true;
                 }
             const ChannelPair y = filterStep (f.ic1, f.ic2, f.s1, f.s2, f.s3, f.s4,
-                                              ChannelPair { left[i - first] + mono, right[i - first] + mono });
+                                              ChannelPair { left + mono, right + mono });
             const float envelope = ampLevels[i];
             mixLeft[i] += y[0] * amplitude * envelope;
             mixRight[i] += y[1] * amplitude * envelope;
@@ -316,16 +308,14 @@ template <typename Sink>
 
         // These values hold for the rest of the step: four samples, fewer at the chunk's ends.
         const int last = std::min (sounding, first + (carriedOn ? controlInterval - phase : controlInterval));
-        float left[controlInterval] {};
-        float right[controlInterval] {};
         if (noise.empty())
-            sink.template step<false> (first, last, left, right, nullptr);
+            sink.template step<false> (first, last, nullptr);
         else
         {
             float noiseSamples[controlInterval];
             for (int i = first; i < last; ++i)
                 noiseSamples[i - first] = noise.contains (i) ? noiseSample (random, noiseLevel[i]) : 0.0f;
-            sink.template step<true> (first, last, left, right, noiseSamples);
+            sink.template step<true> (first, last, noiseSamples);
         }
         first = last;
     }
