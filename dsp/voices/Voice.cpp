@@ -150,9 +150,10 @@ struct FilterSink
         level2 = run.level2;
     }
 
-    // One control step, samples [first, last); noise holds the step's noise samples.
+    // One control step, samples [first, last): the oscillators add into left and right
+    // (zeroed, from first), noise holds the step's noise samples.
     template <bool withNoise>
-    [[gnu::always_inline]] void step (int first, int last, const float* noise) noexcept
+    [[gnu::always_inline]] void step (int first, int last, float* left, float* right, const float* noise) noexcept
     {
         // Resonance and drive are smoothed per sample, but usually settle: a step in
         // which none of them moves needs no per-sample check.
@@ -163,35 +164,36 @@ struct FilterSink
         {
             const auto any = [this] (auto& ic1, auto& ic2, auto& s1, auto& s2, auto& s3, auto& s4, auto x) noexcept
             { return processFilter (ic1, ic2, s1, s2, s3, s4, frame, x); };
-            filterRun<withNoise, true> (first, last, noise, any);
+            filterRun<withNoise, true> (first, last, left, right, noise, any);
         }
         else if (frame.type == FilterType::Ladder24)
         {
             const auto ladder = [this] (auto&, auto&, auto& s1, auto& s2, auto& s3, auto& s4, auto x) noexcept
             { return ladderStep (s1, s2, s3, s4, frame.ladder, x) * frame.trim; };
-            filterRun<withNoise, false> (first, last, noise, ladder);
+            filterRun<withNoise, false> (first, last, left, right, noise, ladder);
         }
         else
         {
             const auto stateVariable = [this] (auto& ic1, auto& ic2, auto&, auto&, auto&, auto&, auto x) noexcept
             { return stateVariableStep (ic1, ic2, frame.stateVariable, frame.type, x); };
-            filterRun<withNoise, false> (first, last, noise, stateVariable);
+            filterRun<withNoise, false> (first, last, left, right, noise, stateVariable);
         }
     }
 
     // The step's samples; checkFrame: whether resonance or drive may move within it.
     template <bool withNoise, bool checkFrame, typename Filter>
-    [[gnu::always_inline]] void filterRun (int first, int last, const float* noise, Filter filterStep) noexcept
+    [[gnu::always_inline]] void filterRun (int first, int last, float* left, float* right, const float* noise,
+                                           Filter filterStep) noexcept
     {
         PairedFilterState& f = filter;
         for (int i = first; i < last; ++i)
         {
-            float left = 0.0f;
-            float right = 0.0f;
+            float* l = left + (i - first);
+            float* r = right + (i - first);
             if (span1.contains (i))
-                oscillator1->process (*layout1, wave1, width1, reciprocal1, level1 + i, &left, &right, 1);
+                oscillator1->process (*layout1, wave1, width1, reciprocal1, level1 + i, l, r, 1);
             if (span2.contains (i))
-                oscillator2->process (*layout2, wave2, width2, reciprocal2, level2 + i, &left, &right, 1);
+                oscillator2->process (*layout2, wave2, width2, reciprocal2, level2 + i, l, r, 1);
 
             // The sub's phase runs on also while it is silent.
             float mono = 0.0f;
@@ -211,7 +213,7 @@ struct FilterSink
                     frameValid = true;
                 }
             const ChannelPair y = filterStep (f.ic1, f.ic2, f.s1, f.s2, f.s3, f.s4,
-                                              ChannelPair { left + mono, right + mono });
+                                              ChannelPair { *l + mono, *r + mono });
             const float envelope = ampLevels[i];
             mixLeft[i] += y[0] * amplitude * envelope;
             mixRight[i] += y[1] * amplitude * envelope;
@@ -308,14 +310,16 @@ template <typename Sink>
 
         // These values hold for the rest of the step: four samples, fewer at the chunk's ends.
         const int last = std::min (sounding, first + (carriedOn ? controlInterval - phase : controlInterval));
+        float left[controlInterval] {};
+        float right[controlInterval] {};
         if (noise.empty())
-            sink.template step<false> (first, last, nullptr);
+            sink.template step<false> (first, last, left, right, nullptr);
         else
         {
             float noiseSamples[controlInterval];
             for (int i = first; i < last; ++i)
                 noiseSamples[i - first] = noise.contains (i) ? noiseSample (random, noiseLevel[i]) : 0.0f;
-            sink.template step<true> (first, last, noiseSamples);
+            sink.template step<true> (first, last, left, right, noiseSamples);
         }
         first = last;
     }
