@@ -39,16 +39,18 @@ inline F saturate (F u) noexcept
 }
 
 // The ladder's per-sample coefficients from the prewarped g, the feedback k = 4r and the
-// drive, for a float or a GCC vector of lanes (one voice per lane).
+// drive, for a float or a GCC vector of lanes (one voice per lane). With G = g / (1 + g),
+// c = 1 - G and the linear one-pole stages (v = (in - s) G, y = s + v, s <- y + v), every
+// stage's new state is a sum of the states at the start of the sample and the saturated
+// input u': s1 <- K s1 + H u', s2 <- K s2 + H c s1 + H G u', ..., K = 1 - 2G, H = 2G.
 template <typename F>
 struct LadderCoefficients
 {
-    F stageGain {};       // G = g / (1 + g)
-    F stageKeep {};       // c = 1 / (1 + g) = 1 - G
-    F stateGain {};       // 2 G
-    F stateKeep {};       // (1 - g) / (1 + g) = 1 - 2 G
     F inputScale {};      // D (1 + k/2) / (1 + k G^4); 1 + k/2 makes up the pass-band loss of feedback
-    F feedbackWeight[4] {}; // k / (1 + k G^4) times c, G c, G^2 c, G^3 c: the loop estimate's weights
+    F feedbackWeight[4] {}; // k / (1 + k G^4) times G^3 c, G^2 c, G c, c: the loop estimate's weights of s1..s4
+    F stateKeep {};       // K = (1 - g) / (1 + g) = 1 - 2 G
+    F carry[3] {};        // H c, H G c, H G^2 c: a state's share of the next stages' new states
+    F inputGain[4] {};    // H, H G, H G^2, H G^3: u''s share of s1..s4
 
     static LadderCoefficients make (F g, float k, float drive) noexcept
     {
@@ -58,40 +60,48 @@ struct LadderCoefficients
         const F g2 = G * G;
         const F loopScale = 1.0f / (1.0f + k * g2 * g2);
         const F feedbackScale = k * loopScale;
-        f.stageGain = G;
-        f.stageKeep = c;
-        f.stateGain = 2.0f * G;
-        f.stateKeep = (1.0f - g) * c;
+        const F H = 2.0f * G;
         f.inputScale = drive * (1.0f + 0.5f * k) * loopScale;
-        f.feedbackWeight[0] = feedbackScale * c;
-        f.feedbackWeight[1] = feedbackScale * (G * c);
-        f.feedbackWeight[2] = feedbackScale * (G * G * c);
-        f.feedbackWeight[3] = feedbackScale * (G * G * G * c);
+        f.feedbackWeight[3] = feedbackScale * c;
+        f.feedbackWeight[2] = feedbackScale * (G * c);
+        f.feedbackWeight[1] = feedbackScale * (G * G * c);
+        f.feedbackWeight[0] = feedbackScale * (G * G * G * c);
+        f.stateKeep = (1.0f - g) * c;
+        f.carry[0] = H * c;
+        f.carry[1] = H * (G * c);
+        f.carry[2] = H * (G * G * c);
+        f.inputGain[0] = H;
+        f.inputGain[1] = H * G;
+        f.inputGain[2] = H * (G * G);
+        f.inputGain[3] = H * (G * G * G);
         return f;
     }
 };
 
 // One sample through the ladder, before the output trim. The loop is solved for the four
-// linear one-pole stages (v = (in - s) G, y = s + v, s <- y + v) and the saturator goes
-// on the solved input only. Every term is arranged for the shortest serial chain from
-// the last stage's state back to itself, which sets the filter's speed: each stage's
-// output and state are one multiply and one add behind its input, and the last stage's
-// share of the loop estimate is subtracted last.
+// linear one-pole stages and the saturator goes on the solved input only. The serial
+// chain from the states back to themselves sets the filter's speed, so it is kept short:
+// the feedback sum is a balanced tree, and each new state is one multiply and one add
+// behind the saturator (its other terms come from the old states meanwhile). The last
+// stage's output is the mean of its old and new state.
 template <typename F, typename C>
 inline F ladderStep (F& s1, F& s2, F& s3, F& s4, const LadderCoefficients<C>& f, F x) noexcept
 {
     const C* w = f.feedbackWeight;
-    const F u = (x * f.inputScale - ((w[3] * s1 + w[2] * s2) + w[1] * s3)) - w[0] * s4;
-    const auto stage = [&f] (F& state, F in) noexcept
-    {
-        const F y = state * f.stageKeep + in * f.stageGain;
-        state = state * f.stateKeep + in * f.stateGain;
-        return y;
-    };
-    const F y1 = stage (s1, saturate (u));
-    const F y2 = stage (s2, y1);
-    const F y3 = stage (s3, y2);
-    return stage (s4, y3);
+    const C* a = f.carry;
+    const C* b = f.inputGain;
+    const F u = (x * f.inputScale - (w[0] * s1 + w[1] * s2)) - (w[2] * s3 + w[3] * s4);
+    const F held1 = s1 * f.stateKeep;
+    const F held2 = s2 * f.stateKeep + s1 * a[0];
+    const F held3 = (s3 * f.stateKeep + s2 * a[0]) + s1 * a[1];
+    const F held4 = (s4 * f.stateKeep + s3 * a[0]) + (s2 * a[1] + s1 * a[2]);
+    const F in = saturate (u);
+    const F last = s4;
+    s1 = held1 + in * b[0];
+    s2 = held2 + in * b[1];
+    s3 = held3 + in * b[2];
+    s4 = held4 + in * b[3];
+    return 0.5f * (last + s4);
 }
 
 // Prewarped integrator gain for a cutoff given as a MIDI note, at the voice rate, for a

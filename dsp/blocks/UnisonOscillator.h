@@ -9,9 +9,18 @@
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #if NIMBRA_HAS_WIDE_LANES
     #include <immintrin.h>
+#endif
+
+// The waveforms take lane vectors (UnisonPhases' copies, the voice bank's lanes) only
+// between always-inlined helpers, so no vector crosses a call whatever the including
+// file's target.
+#if defined(__GNUC__) && ! defined(__clang__)
+    #pragma GCC diagnostic push
+    #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
 namespace nimbra::dsp
@@ -268,21 +277,35 @@ struct UnisonPhases
                                          float* right, int samples) noexcept
     {
         const float* r = reciprocal.value.data();
+        // Each shape takes one copy (float) or a lane vector of copies (addCopies).
         switch (static_cast<Waveform> (waveform))
         {
             case Waveform::Saw:
-                return addShape (layout, [] (float t, float dt, float rdt) noexcept { return sawWave (t, dt, rdt); }, r,
+                return addShape (layout, [] (auto t, auto dt, auto rdt) noexcept __attribute__ ((always_inline)) { return sawWave (t, dt, rdt); }, r,
                                  level, left, right, samples);
             case Waveform::Square:
                 return addShape (layout,
-                                 [width] (float t, float dt, float rdt) noexcept { return pulseWave (t, dt, rdt, width); },
+                                 [width] (auto t, auto dt, auto rdt) noexcept __attribute__ ((always_inline))
+                                 { return pulseWave (t, dt, rdt, decltype (t) {} + width); },
                                  r, level, left, right, samples);
             case Waveform::Triangle:
-                return addShape (layout, [] (float t, float, float) noexcept { return triangleWave (t); }, r, level, left,
+                return addShape (layout, [] (auto t, auto, auto) noexcept __attribute__ ((always_inline)) { return triangleWave (t); }, r, level, left,
                                  right, samples);
             case Waveform::Sine:
-                return addShape (layout, [] (float t, float, float) noexcept { return sineWave (t); }, r, level, left,
-                                 right, samples);
+                return addShape (layout,
+                                 [] (auto t, auto, auto) noexcept __attribute__ ((always_inline))
+                                 {
+                                     if constexpr (std::is_same_v<decltype (t), float>)
+                                         return sineWave (t);
+                                     else
+                                     {
+                                         decltype (t) y;
+                                         for (std::size_t k = 0; k < sizeof (t) / sizeof (float); ++k)
+                                             y[k] = sineWave (t[k]);
+                                         return y;
+                                     }
+                                 },
+                                 r, level, left, right, samples);
         }
     }
 
@@ -314,38 +337,58 @@ private:
             addCopies<maxUnison> (layout, shape, reciprocal, level, left, right, samples);
     }
 
-    // The first `lanes` copies run in one fixed-length loop, which vectorises whole;
-    // copies beyond `count` keep their phases and add nothing.
+    // The first `lanes` copies run side by side in one lane vector, their phases held in
+    // registers for the run; copies beyond `count` keep their phases and add nothing.
+    template <int lanes>
+    struct CopyLanes
+    {
+        typedef float Floats __attribute__ ((vector_size (lanes * sizeof (float))));
+        typedef int32_t Ints __attribute__ ((vector_size (lanes * sizeof (int32_t))));
+    };
+
     template <int lanes, typename Shape>
     [[gnu::always_inline]] void addCopies (const UnisonLayout& layout, Shape shape, const float* reciprocal,
                                            const float* level, float* left, float* right, int samples) noexcept
     {
+        using Lanes = typename CopyLanes<lanes>::Floats;
+        using Mask = typename CopyLanes<lanes>::Ints;
         const int n = layout.count;
+        Mask index;
+        for (int k = 0; k < lanes; ++k)
+            index[k] = k;
+        const Mask used = index < n;
+        // An unused copy steps by 0: its phase stands still, and it never asks for the
+        // band-limiting that a vector of copies can mostly skip.
+        Lanes dt, rdt, toLeft, toRight, t;
+        __builtin_memcpy (&dt, increment.data(), sizeof dt);
+        __builtin_memcpy (&rdt, reciprocal, sizeof rdt);
+        __builtin_memcpy (&toLeft, layout.gainLeft.data(), sizeof toLeft);
+        __builtin_memcpy (&toRight, layout.gainRight.data(), sizeof toRight);
+        __builtin_memcpy (&t, phase.data(), sizeof t);
+        dt = used ? dt : Lanes {};
         for (int j = 0; j < samples; ++j)
         {
-            alignas (32) float y[lanes];
-            // Kept a loop: unrolled early, GCC would no longer turn its selects into blends.
-#if defined(__GNUC__) && ! defined(__clang__)
-    #pragma GCC unroll 1
-#endif
-            for (int k = 0; k < lanes; ++k)
-            {
-                const float t = phase[k];
-                const float dt = increment[k];
-                y[k] = shape (t, dt, reciprocal[k]);
-                phase[k] = k < n ? advancePhase (t, dt) : t;
-            }
-            // The stereo sum runs in index order.
-            float sumLeft = 0.0f;
-            float sumRight = 0.0f;
-            for (int k = 0; k < n; ++k)
-            {
-                sumLeft += y[k] * layout.gainLeft[k];
-                sumRight += y[k] * layout.gainRight[k];
-            }
-            left[j] += sumLeft * level[j];
-            right[j] += sumRight * level[j];
+            const Lanes y = shape (t, dt, rdt);
+            t = used ? advancePhase (t, dt) : t;
+            // The stereo sum runs in index order, left and right side by side.
+            sumPairs (y * toLeft, y * toRight, n, level[j], left[j], right[j], std::make_integer_sequence<int, lanes> {});
         }
+        __builtin_memcpy (phase.data(), &t, sizeof t);
+    }
+
+    template <typename Lanes, int... k>
+    [[gnu::always_inline]] static void sumPairs (Lanes toLeft, Lanes toRight, int n, float level, float& left,
+                                                 float& right, std::integer_sequence<int, k...>) noexcept
+    {
+        constexpr int lanes = sizeof...(k);
+        using Pair = float __attribute__ ((vector_size (4 * sizeof (float))));
+        Pair sum {};
+        ((k < n ? (void) (sum += __builtin_shufflevector (toLeft, toRight, k, k + lanes, k, k + lanes)) : (void) 0), ...);
+        left += sum[0] * level;
+        right += sum[1] * level;
     }
 };
+#if defined(__GNUC__) && ! defined(__clang__)
+    #pragma GCC diagnostic pop
+#endif
 } // namespace nimbra::dsp

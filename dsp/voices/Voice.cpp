@@ -65,7 +65,8 @@ struct PairedFilterState
 
 // Renders the oscillators, the sub and the filters each sample as it comes and adds it
 // to the mix, so the filters' long serial chain overlaps with the work on the next
-// samples.
+// samples. What holds for a whole control step (the filter structure, whether its
+// frame must be rebuilt) is decided once per step.
 struct FilterSink
 {
     SubOscillator sub; // a copy for the chunk, so stores to the mix cannot alias it
@@ -133,7 +134,7 @@ struct FilterSink
         reciprocal1 = osc1.reciprocals();
         reciprocal2 = osc2.reciprocals();
         subIncrement = f1 * 0.5f * pitch.inverseRate;
-        // Rendered sample by sample in `sample`, next to the filters, so the oscillators'
+        // Rendered sample by sample in `step`, next to the filters, so the oscillators'
         // work fills the filters' waits.
         oscillator1 = &osc1;
         oscillator2 = &osc2;
@@ -149,37 +150,74 @@ struct FilterSink
         level2 = run.level2;
     }
 
+    // One control step, samples [first, last): the oscillators add into left and right
+    // (zeroed, from first), noise holds the step's noise samples.
     template <bool withNoise>
-    [[gnu::always_inline]] void sample (int i, float left, float right, float noise) noexcept
+    [[gnu::always_inline]] void step (int first, int last, float* left, float* right, const float* noise) noexcept
     {
-        const float envelope = ampLevels[i];
-        if (span1.contains (i))
-            oscillator1->process (*layout1, wave1, width1, reciprocal1, level1 + i, &left, &right, 1);
-        if (span2.contains (i))
-            oscillator2->process (*layout2, wave2, width2, reciprocal2, level2 + i, &left, &right, 1);
-
-        // The sub's phase runs on also while it is silent.
-        float mono = 0.0f;
-        if (subSpan.contains (i))
-            mono = sub.render (subLevel[i], subIncrement);
-        else
-            sub.advance (subIncrement);
-        if constexpr (withNoise)
-            mono += noise;
-
-        // Resonance and drive are smoothed per sample, but usually settle; rebuild the
-        // divisions and the square root only when something moved.
-        if (! frameValid || g != frame.g || resonance[i] != frameResonance || driveGain[i] != frame.drive)
+        // Resonance and drive are smoothed per sample, but usually settle: a step in
+        // which none of them moves needs no per-sample check.
+        bool settled = frameValid && g == frame.g;
+        for (int i = first; i < last; ++i)
+            settled = settled && resonance[i] == frameResonance && driveGain[i] == frame.drive;
+        if (! settled)
         {
-            frame = FilterFrame::make (type, g, resonance[i], driveGain[i]);
-            frameResonance = resonance[i];
-            frameValid = true;
+            const auto any = [this] (auto& ic1, auto& ic2, auto& s1, auto& s2, auto& s3, auto& s4, auto x) noexcept
+            { return processFilter (ic1, ic2, s1, s2, s3, s4, frame, x); };
+            filterRun<withNoise, true> (first, last, left, right, noise, any);
         }
+        else if (frame.type == FilterType::Ladder24)
+        {
+            const auto ladder = [this] (auto&, auto&, auto& s1, auto& s2, auto& s3, auto& s4, auto x) noexcept
+            { return ladderStep (s1, s2, s3, s4, frame.ladder, x) * frame.trim; };
+            filterRun<withNoise, false> (first, last, left, right, noise, ladder);
+        }
+        else
+        {
+            const auto stateVariable = [this] (auto& ic1, auto& ic2, auto&, auto&, auto&, auto&, auto x) noexcept
+            { return stateVariableStep (ic1, ic2, frame.stateVariable, frame.type, x); };
+            filterRun<withNoise, false> (first, last, left, right, noise, stateVariable);
+        }
+    }
+
+    // The step's samples; checkFrame: whether resonance or drive may move within it.
+    template <bool withNoise, bool checkFrame, typename Filter>
+    [[gnu::always_inline]] void filterRun (int first, int last, float* left, float* right, const float* noise,
+                                           Filter filterStep) noexcept
+    {
         PairedFilterState& f = filter;
-        const ChannelPair y = processFilter (f.ic1, f.ic2, f.s1, f.s2, f.s3, f.s4, frame,
-                                             ChannelPair { left + mono, right + mono });
-        mixLeft[i] += y[0] * amplitude * envelope;
-        mixRight[i] += y[1] * amplitude * envelope;
+        for (int i = first; i < last; ++i)
+        {
+            float* l = left + (i - first);
+            float* r = right + (i - first);
+            if (span1.contains (i))
+                oscillator1->process (*layout1, wave1, width1, reciprocal1, level1 + i, l, r, 1);
+            if (span2.contains (i))
+                oscillator2->process (*layout2, wave2, width2, reciprocal2, level2 + i, l, r, 1);
+
+            // The sub's phase runs on also while it is silent.
+            float mono = 0.0f;
+            if (subSpan.contains (i))
+                mono = sub.render (subLevel[i], subIncrement);
+            else
+                sub.advance (subIncrement);
+            if constexpr (withNoise)
+                mono += noise[i - first];
+
+            // Rebuild the divisions and the square root only when something moved.
+            if constexpr (checkFrame)
+                if (! frameValid || g != frame.g || resonance[i] != frameResonance || driveGain[i] != frame.drive)
+                {
+                    frame = FilterFrame::make (type, g, resonance[i], driveGain[i]);
+                    frameResonance = resonance[i];
+                    frameValid = true;
+                }
+            const ChannelPair y = filterStep (f.ic1, f.ic2, f.s1, f.s2, f.s3, f.s4,
+                                              ChannelPair { *l + mono, *r + mono });
+            const float envelope = ampLevels[i];
+            mixLeft[i] += y[0] * amplitude * envelope;
+            mixRight[i] += y[1] * amplitude * envelope;
+        }
     }
 };
 } // namespace
@@ -275,12 +313,14 @@ template <typename Sink>
         float left[controlInterval] {};
         float right[controlInterval] {};
         if (noise.empty())
-            for (int i = first; i < last; ++i)
-                sink.template sample<false> (i, left[i - first], right[i - first], 0.0f);
+            sink.template step<false> (first, last, left, right, nullptr);
         else
+        {
+            float noiseSamples[controlInterval];
             for (int i = first; i < last; ++i)
-                sink.template sample<true> (i, left[i - first], right[i - first],
-                                            noise.contains (i) ? noiseSample (random, noiseLevel[i]) : 0.0f);
+                noiseSamples[i - first] = noise.contains (i) ? noiseSample (random, noiseLevel[i]) : 0.0f;
+            sink.template step<true> (first, last, left, right, noiseSamples);
+        }
         first = last;
     }
     restarted = false;

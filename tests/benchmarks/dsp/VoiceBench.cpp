@@ -179,5 +179,25 @@ void renderModulatedBank (benchmark::State& state)
 }
 
 BENCHMARK (renderModulatedBank)->ArgName ("wide")->Arg (0)->Arg (1);
+
+// The 24 dB ladder alone on a steady, resonant frame, both channels of a lone voice side
+// by side as the voice runs them: one sample's serial chain from the states back to
+// themselves sets its speed. 64 samples (one chunk) per iteration.
+void ladderChain (benchmark::State& state)
+{
+    using ChannelPair = float __attribute__ ((vector_size (4 * sizeof (float))));
+    const auto coefficients = LadderCoefficients<float>::make (prewarp (90.0f, 96000.0f), 4.0f * 0.7f, 1.5f);
+    ChannelPair s1 {}, s2 {}, s3 {}, s4 {};
+    const ChannelPair input { 0.3f, -0.2f };
+    for (auto _ : state)
+        for (int i = 0; i < maxChunkVoiceSamples; ++i)
+        {
+            ChannelPair y = ladderStep (s1, s2, s3, s4, coefficients, input);
+            benchmark::DoNotOptimize (y);
+        }
+    state.SetItemsProcessed (state.iterations() * maxChunkVoiceSamples);
+}
+
+BENCHMARK (ladderChain);
 } // namespace
 } // namespace nimbra::dsp
