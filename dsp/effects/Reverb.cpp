@@ -2,6 +2,7 @@
 
 #include "dsp/effects/Reverb.h"
 
+#include "dsp/blocks/FlushTiny.h"
 #include "dsp/simd/LaneVector.h"
 
 #include <algorithm>
@@ -137,18 +138,35 @@ NIMBRA_HOT_CLONES void Reverb::processSpan (float* left, float* right, const flo
     LineVector bySample[maxSpan];
     for (int i = 0; i < padded; i += blockSize)
         transposeBlock (outputs, i, bySample + i);
-    LineVector state = lanes::load (damp.data());
+    // The chain runs without the flush to zero first, noting only whether it would have
+    // changed a state (+0 it keeps); only then is the span run again with it. That keeps the compares off the chain from sample to sample.
+    const LineVector before = lanes::load (damp.data());
     const float coef = dampCoef;
-    constexpr float tiny = 1.0e-15f; // as flushTiny
+    constexpr float tiny = flushBelow;
+    LineVector damped[maxSpan];
+    LineVector state = before;
+    lanes::LaneMask flushed {};
     for (int i = 0; i < n; ++i)
     {
         state = state + (bySample[i] - state) * coef;
-        state = (state < tiny && state > -tiny) ? LineVector {} : state;
-        bySample[i] = state;
+        flushed |= state < tiny && state > -tiny && reinterpret_cast<lanes::LaneInts> (state) != 0;
+        damped[i] = state;
     }
+    if (anyLane (flushed)) [[unlikely]]
+    {
+        state = before;
+        for (int i = 0; i < n; ++i)
+        {
+            state = state + (bySample[i] - state) * coef;
+            state = (state < tiny && state > -tiny) ? LineVector {} : state;
+            damped[i] = state;
+        }
+    }
+    for (int i = n; i < padded; ++i)
+        damped[i] = bySample[i];
     lanes::store (damp.data(), state);
     for (int i = 0; i < padded; i += blockSize)
-        transposeBack (bySample + i, outputs, i);
+        transposeBack (damped + i, outputs, i);
 
     // outputs[k][i] is now line k's damped output o_k. The reflection, the pushes and
     // the wet channels have no feedback inside the span: vector loops over the samples.

@@ -61,17 +61,40 @@ NIMBRA_HOT_CLONES void StereoDelay::processSpan (float* leftSamples, float* righ
         right.readSpan (delaySamples, echoRight, n, 0);
     }
 
-    float pushLeft[maxSpan], pushRight[maxSpan];
+    // The tone filters run without the flush to zero first, noting only whether it would
+    // have changed a state (+0 it keeps); only then is the span run again with it. That keeps the compares off the chain from sample to sample.
+    float toneOfLeft[maxSpan], toneOfRight[maxSpan];
     float tl = toneLeft, tr = toneRight;
+    bool flushed = false;
     for (int j = 0; j < n; ++j)
     {
-        tl = flushTiny (tl + (echoLeft[j] - tl) * toneCoef);
-        tr = flushTiny (tr + (echoRight[j] - tr) * toneCoef);
-        pushLeft[j] = 0.5f * (leftSamples[j] + rightSamples[j]) + fb * tr;
-        pushRight[j] = fb * tl;
+        tl = tl + (echoLeft[j] - tl) * toneCoef;
+        tr = tr + (echoRight[j] - tr) * toneCoef;
+        flushed |= flushChanges (tl) | flushChanges (tr);
+        toneOfLeft[j] = tl;
+        toneOfRight[j] = tr;
+    }
+    if (flushed) [[unlikely]]
+    {
+        tl = toneLeft;
+        tr = toneRight;
+        for (int j = 0; j < n; ++j)
+        {
+            tl = flushTiny (tl + (echoLeft[j] - tl) * toneCoef);
+            tr = flushTiny (tr + (echoRight[j] - tr) * toneCoef);
+            toneOfLeft[j] = tl;
+            toneOfRight[j] = tr;
+        }
     }
     toneLeft = tl;
     toneRight = tr;
+
+    float pushLeft[maxSpan], pushRight[maxSpan];
+    for (int j = 0; j < n; ++j)
+    {
+        pushLeft[j] = 0.5f * (leftSamples[j] + rightSamples[j]) + fb * toneOfRight[j];
+        pushRight[j] = fb * toneOfLeft[j];
+    }
     left.pushSpan (pushLeft, n);
     right.pushSpan (pushRight, n);
 
