@@ -197,8 +197,7 @@ void SynthEngine::renderChunk (float* left, float* right, int n) noexcept
     std::fill_n (mixRight.begin(), voiceSamples, 0.0f);
     renderVoices (voiceSamples);
 
-    decimatorLeft.process (mixLeft.data(), left, n);
-    decimatorRight.process (mixRight.data(), right, n);
+    HalfbandDecimator::processPair (decimatorLeft, decimatorRight, mixLeft.data(), mixRight.data(), left, right, n);
     dcBlocker.process (left, right, n);
 
     renderEffects (left, right, n);
