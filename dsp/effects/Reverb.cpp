@@ -111,20 +111,6 @@ void Reverb::process (float* left, float* right, const float* mix, int n) noexce
 
 NIMBRA_HOT_CLONES void Reverb::processSpan (float* left, float* right, const float* mix, int n) noexcept
 {
-    // The diffusers take the span channel by channel, each in runs no longer than its delay.
-    alignas (32) float halfLeft[maxSpan], halfRight[maxSpan];
-    std::copy_n (left, n, halfLeft);
-    std::copy_n (right, n, halfRight);
-    diffusers[0].process (halfLeft, n);
-    diffusers[1].process (halfLeft, n);
-    diffusers[2].process (halfRight, n);
-    diffusers[3].process (halfRight, n);
-    for (int i = 0; i < n; ++i)
-    {
-        halfLeft[i] *= 0.5f;
-        halfRight[i] *= 0.5f;
-    }
-
     // Every read of the span looks further back than the span is long, so all eight
     // lines are read ahead, a contiguous run per line (rounded up to whole blocks of
     // eight; the extra samples are real line samples, never used).
@@ -139,7 +125,8 @@ NIMBRA_HOT_CLONES void Reverb::processSpan (float* left, float* right, const flo
     for (int i = 0; i < padded; i += blockSize)
         transposeBlock (outputs, i, bySample + i);
     // The chain runs without the flush to zero first, noting only whether it would have
-    // changed a state (+0 it keeps); only then is the span run again with it. That keeps the compares off the chain from sample to sample.
+    // changed a state (+0 it keeps); only then is the span run again with it. That keeps
+    // the compares off the chain from sample to sample.
     const LineVector before = lanes::load (damp.data());
     const float coef = dampCoef;
     constexpr float tiny = flushBelow;
@@ -164,6 +151,22 @@ NIMBRA_HOT_CLONES void Reverb::processSpan (float* left, float* right, const flo
     }
     for (int i = n; i < padded; ++i)
         damped[i] = bySample[i];
+    // The diffusers take the span channel by channel, each in runs no longer than its
+    // delay. They need nothing of the damping above, so the processor can work them
+    // while that chain waits on itself.
+    alignas (32) float halfLeft[maxSpan], halfRight[maxSpan];
+    std::copy_n (left, n, halfLeft);
+    std::copy_n (right, n, halfRight);
+    diffusers[0].process (halfLeft, n);
+    diffusers[1].process (halfLeft, n);
+    diffusers[2].process (halfRight, n);
+    diffusers[3].process (halfRight, n);
+    for (int i = 0; i < n; ++i)
+    {
+        halfLeft[i] *= 0.5f;
+        halfRight[i] *= 0.5f;
+    }
+
     lanes::store (damp.data(), state);
     for (int i = 0; i < padded; i += blockSize)
         transposeBack (damped + i, outputs, i);

@@ -62,7 +62,8 @@ NIMBRA_HOT_CLONES void StereoDelay::processSpan (float* leftSamples, float* righ
     }
 
     // The tone filters run without the flush to zero first, noting only whether it would
-    // have changed a state (+0 it keeps); only then is the span run again with it. That keeps the compares off the chain from sample to sample.
+    // have changed a state (+0 it keeps); only then is the span run again with it. That
+    // keeps the compares off the chain from sample to sample.
     float toneOfLeft[maxSpan], toneOfRight[maxSpan];
     float tl = toneLeft, tr = toneRight;
     bool flushed = false;
@@ -74,6 +75,19 @@ NIMBRA_HOT_CLONES void StereoDelay::processSpan (float* leftSamples, float* righ
         toneOfLeft[j] = tl;
         toneOfRight[j] = tr;
     }
+
+    // What needs nothing of the tone filters comes next, for the processor to work
+    // while their chains wait on themselves: the mono sum entering the left line, and
+    // the echoes added to the output.
+    float pushLeft[maxSpan], pushRight[maxSpan];
+    for (int j = 0; j < n; ++j)
+        pushLeft[j] = 0.5f * (leftSamples[j] + rightSamples[j]);
+    for (int j = 0; j < n; ++j)
+    {
+        leftSamples[j] += mix[j] * echoLeft[j];
+        rightSamples[j] += mix[j] * echoRight[j];
+    }
+
     if (flushed) [[unlikely]]
     {
         tl = toneLeft;
@@ -89,20 +103,13 @@ NIMBRA_HOT_CLONES void StereoDelay::processSpan (float* leftSamples, float* righ
     toneLeft = tl;
     toneRight = tr;
 
-    float pushLeft[maxSpan], pushRight[maxSpan];
     for (int j = 0; j < n; ++j)
     {
-        pushLeft[j] = 0.5f * (leftSamples[j] + rightSamples[j]) + fb * toneOfRight[j];
+        pushLeft[j] += fb * toneOfRight[j];
         pushRight[j] = fb * toneOfLeft[j];
     }
     left.pushSpan (pushLeft, n);
     right.pushSpan (pushRight, n);
-
-    for (int j = 0; j < n; ++j)
-    {
-        leftSamples[j] += mix[j] * echoLeft[j];
-        rightSamples[j] += mix[j] * echoRight[j];
-    }
 }
 
 bool StereoDelay::silent() const noexcept
