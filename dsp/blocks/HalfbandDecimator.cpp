@@ -2,6 +2,7 @@
 
 #include "dsp/blocks/HalfbandDecimator.h"
 
+#include "dsp/blocks/CircularCopy.h"
 #include "dsp/simd/LaneVector.h"
 
 #include <algorithm>
@@ -147,8 +148,9 @@ inline bool HalfbandDecimator::skips (const float* input, int n) const noexcept
 
 [[gnu::always_inline]] inline void HalfbandDecimator::keepHistory (int n) noexcept
 {
-    std::copy_n (oddLine.begin() + n, oddHistory, oddLine.begin());
-    std::copy_n (evenLine.begin() + n, evenHistory, evenLine.begin());
+    // Front to back, so right also where the two runs overlap.
+    copySamples (oddLine.data() + n, oddHistory, oddLine.data());
+    copySamples (evenLine.data() + n, evenHistory, evenLine.data());
 }
 
 NIMBRA_HOT_CLONES void HalfbandDecimator::process (const float* input, float* output, int n) noexcept

@@ -2,6 +2,7 @@
 
 #include "dsp/effects/Reverb.h"
 
+#include "dsp/blocks/CircularCopy.h"
 #include "dsp/blocks/FlushTiny.h"
 #include "dsp/simd/LaneVector.h"
 
@@ -155,8 +156,8 @@ NIMBRA_HOT_CLONES void Reverb::processSpan (float* left, float* right, const flo
     // delay. They need nothing of the damping above, so the processor can work them
     // while that chain waits on itself.
     alignas (32) float halfLeft[maxSpan], halfRight[maxSpan];
-    std::copy_n (left, n, halfLeft);
-    std::copy_n (right, n, halfRight);
+    copySamples (left, static_cast<std::size_t> (n), halfLeft);
+    copySamples (right, static_cast<std::size_t> (n), halfRight);
     diffusers[0].process (halfLeft, n);
     diffusers[1].process (halfLeft, n);
     diffusers[2].process (halfRight, n);
