@@ -13,11 +13,19 @@ namespace nimbra::dsp
 // copy. Also right where the source lies after an overlapping destination.
 [[gnu::always_inline]] inline void copySamples (const float* from, std::size_t count, float* to) noexcept
 {
+    // The empty asm hides the index's steps, so GCC does not turn the loops back into
+    // the library call.
     std::size_t i = 0;
     for (; i + lanes::group <= count; i += lanes::group)
+    {
         lanes::store (to + i, lanes::load (from + i));
+        __asm__ ("" : "+r"(i));
+    }
     for (; i < count; ++i)
+    {
         to[i] = from[i];
+        __asm__ ("" : "+r"(i));
+    }
 }
 
 // Writes count samples into a circular buffer from slot `at` on, wrapping at most once

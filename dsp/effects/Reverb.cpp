@@ -3,7 +3,7 @@
 #include "dsp/effects/Reverb.h"
 
 #include "dsp/blocks/CircularCopy.h"
-#include "dsp/blocks/FlushTiny.h"
+#include "dsp/effects/DampingChain.h"
 #include "dsp/simd/LaneVector.h"
 
 #include <algorithm>
@@ -23,11 +23,12 @@ using LineVector = lanes::LaneVector;
 static_assert (lanes::group == Reverb::numLines);
 constexpr int blockSize = Reverb::numLines;
 using LineMajor = float[Reverb::numLines][Reverb::maxSpan];
+using StoredLines = StoredLaneVector; // over the sample-major arrays ahead and damped
 
 using lanes::transpose;
 
 // Samples from..from+7 of every line -> one vector per sample.
-[[gnu::always_inline]] inline void transposeBlock (const LineMajor& byLine, int from, LineVector* bySample) noexcept
+[[gnu::always_inline]] inline void transposeBlock (const LineMajor& byLine, int from, StoredLines* bySample) noexcept
 {
     LineVector block[blockSize];
     for (int k = 0; k < blockSize; ++k)
@@ -37,7 +38,7 @@ using lanes::transpose;
         bySample[j] = block[j];
 }
 
-[[gnu::always_inline]] inline void transposeBack (const LineVector* bySample, LineMajor& byLine, int from) noexcept
+[[gnu::always_inline]] inline void transposeBack (const StoredLines* bySample, LineMajor& byLine, int from) noexcept
 {
     LineVector block[blockSize];
     for (int j = 0; j < blockSize; ++j)
@@ -95,22 +96,38 @@ void Reverb::configure (float size, float decaySeconds, float damping) noexcept
     dampCoef = 1.0f - std::exp (-6.2831855f * cornerHz / sampleRate);
 }
 
-void Reverb::process (float* left, float* right, const float* mix, int n) noexcept
+bool Reverb::skips (const float* left, const float* right, int n) const noexcept
 {
-    if (n > 0 && skipWhenSilent && silent() && allPositiveZero (left, n) && allPositiveZero (right, n))
-        return; // the tail would be +0, the output the input
+    return n > 0 && skipWhenSilent && silent() && allPositiveZero (left, n) && allPositiveZero (right, n);
+}
 
+int Reverb::longestSpan() const noexcept
+{
     // The nearest point a read touches is whole - 1 samples back.
     std::size_t shortest = split[0].whole;
     for (const auto& s : split)
         shortest = std::min (shortest, s.whole);
-    const int span = std::clamp (static_cast<int> (shortest) - 1, 1, maxSpan);
+    return std::clamp (static_cast<int> (shortest) - 1, 1, maxSpan);
+}
 
+void Reverb::process (float* left, float* right, const float* mix, int n) noexcept
+{
+    if (skips (left, right, n))
+        return; // the tail would be +0, the output the input
+
+    const int span = longestSpan();
     for (int start = 0; start < n; start += span)
         processSpan (left + start, right + start, mix + start, std::min (span, n - start));
 }
 
-NIMBRA_HOT_CLONES void Reverb::processSpan (float* left, float* right, const float* mix, int n) noexcept
+void Reverb::processSpan (float* left, float* right, const float* mix, int n) noexcept
+{
+    readAhead (n);
+    dampAhead (n);
+    finishAhead (left, right, mix, n);
+}
+
+NIMBRA_HOT_CLONES void Reverb::readAhead (int n) noexcept
 {
     // Every read of the span looks further back than the span is long, so all eight
     // lines are read ahead, a contiguous run per line (rounded up to whole blocks of
@@ -122,39 +139,21 @@ NIMBRA_HOT_CLONES void Reverb::processSpan (float* left, float* right, const flo
 
     // Only the damping filters carry state from sample to sample: they run with the
     // eight lines of a sample as one vector, turned there and back by block transposes.
-    LineVector bySample[maxSpan];
+    auto* bySample = reinterpret_cast<StoredLines*> (ahead.data());
     for (int i = 0; i < padded; i += blockSize)
         transposeBlock (outputs, i, bySample + i);
-    // The chain runs without the flush to zero first, noting only whether it would have
-    // changed a state (+0 it keeps); only then is the span run again with it. That keeps
-    // the compares off the chain from sample to sample.
-    const LineVector before = lanes::load (damp.data());
-    const float coef = dampCoef;
-    constexpr float tiny = flushBelow;
-    LineVector damped[maxSpan];
-    LineVector state = before;
-    lanes::LaneMask flushed {};
-    for (int i = 0; i < n; ++i)
-    {
-        state = state + (bySample[i] - state) * coef;
-        flushed |= state < tiny && state > -tiny && reinterpret_cast<lanes::LaneInts> (state) != 0;
-        damped[i] = state;
-    }
-    if (anyLane (flushed)) [[unlikely]]
-    {
-        state = before;
-        for (int i = 0; i < n; ++i)
-        {
-            state = state + (bySample[i] - state) * coef;
-            state = (state < tiny && state > -tiny) ? LineVector {} : state;
-            damped[i] = state;
-        }
-    }
-    for (int i = n; i < padded; ++i)
-        damped[i] = bySample[i];
-    // The diffusers take the span channel by channel, each in runs no longer than its
-    // delay. They need nothing of the damping above, so the processor can work them
-    // while that chain waits on itself.
+}
+
+NIMBRA_HOT_CLONES void Reverb::dampAhead (int n) noexcept
+{
+    DampingChain<LineVector> chain (lanes::load (damp.data()), dampCoef);
+    chain.run (reinterpret_cast<const StoredLines*> (ahead.data()), reinterpret_cast<StoredLines*> (damped.data()), n);
+    lanes::store (damp.data(), chain.state);
+}
+
+NIMBRA_HOT_CLONES void Reverb::finishAhead (float* left, float* right, const float* mix, int n) noexcept
+{
+    // The diffusers take the span channel by channel, each in runs no longer than its delay.
     alignas (32) float halfLeft[maxSpan], halfRight[maxSpan];
     copySamples (left, static_cast<std::size_t> (n), halfLeft);
     copySamples (right, static_cast<std::size_t> (n), halfRight);
@@ -168,9 +167,12 @@ NIMBRA_HOT_CLONES void Reverb::processSpan (float* left, float* right, const flo
         halfRight[i] *= 0.5f;
     }
 
-    lanes::store (damp.data(), state);
+    // Samples past n in the last block of eight are never used.
+    const int padded = (n + blockSize - 1) / blockSize * blockSize;
+    alignas (32) float outputs[numLines][maxSpan];
+    const auto* bySample = reinterpret_cast<const StoredLines*> (damped.data());
     for (int i = 0; i < padded; i += blockSize)
-        transposeBack (damped + i, outputs, i);
+        transposeBack (bySample + i, outputs, i);
 
     // outputs[k][i] is now line k's damped output o_k. The reflection, the pushes and
     // the wet channels have no feedback inside the span: vector loops over the samples.
