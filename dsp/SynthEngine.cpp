@@ -200,7 +200,6 @@ void SynthEngine::renderChunk (float* left, float* right, int n) noexcept
     renderVoices (voiceSamples);
 
     HalfbandDecimator::processPair (decimatorLeft, decimatorRight, mixLeft.data(), mixRight.data(), left, right, n);
-    dcBlocker.process (left, right, n);
 
     renderEffects (left, right, n);
     clock += static_cast<uint32_t> (n);
@@ -250,8 +249,8 @@ void SynthEngine::runReverb (float* left, float* right, const float* mix, const 
 
 NIMBRA_HOT_CLONES void SynthEngine::renderEffects (float* left, float* right, int n) noexcept
 {
-    // The host-rate smoothers first, then each effect over the whole chunk: the same
-    // samples as stepping them and the effects one sample after the other.
+    // The host-rate smoothers first, then the DC blocker and each effect over the whole
+    // chunk: the same samples as stepping them one sample after the other.
     alignas (32) float masterGain[maxChunkHostSamples] {}, chorusMix[maxChunkHostSamples] {},
         delayMix[maxChunkHostSamples] {}, delayTime[maxChunkHostSamples] {}, reverbMix[maxChunkHostSamples] {},
         size[maxChunkHostSamples] {};
@@ -281,6 +280,7 @@ NIMBRA_HOT_CLONES void SynthEngine::renderEffects (float* left, float* right, in
             return;
         }
     }
+    dcBlocker.process (left, right, n);
     chorus.process (left, right, chorusMix, n);
     delay.process (left, right, delayTime, delayMix, n);
     runReverb (left, right, reverbMix, size, sizeBefore, n);
@@ -288,8 +288,9 @@ NIMBRA_HOT_CLONES void SynthEngine::renderEffects (float* left, float* right, in
 }
 
 // The delay's tone filters and the reverb's damping read only their lines, so with the
-// chunk one span of each they step ahead of the chorus, in one loop: each of the three
-// chains then waits only on itself. The same steps as the effects one after the other.
+// chunk one span of each they step ahead of the chorus, in one loop with the DC blocker:
+// each of the four chains then waits only on itself. The same steps as the DC blocker
+// and the effects one after the other.
 NIMBRA_HOT_CLONES void SynthEngine::runEffectsInOneSpan (float* left, float* right, const float* chorusMix,
                                                          const float* delayTime, bool steadyDelay, const float* delayMix,
                                                          const float* reverbMix, int n) noexcept
@@ -301,8 +302,12 @@ NIMBRA_HOT_CLONES void SynthEngine::runEffectsInOneSpan (float* left, float* rig
     float toneOfLeft[maxChunkHostSamples], toneOfRight[maxChunkHostSamples];
     const auto* lineOutputs = reinterpret_cast<const StoredLaneVector*> (reverb.ahead.data());
     auto* damped = reinterpret_cast<StoredLaneVector*> (reverb.damped.data());
+    const bool blockDc = ! dcBlocker.skips (left, right, n);
+    DcBlocker::Pass dc = dcBlocker.begin();
     for (int i = 0; i < n; ++i)
     {
+        if (blockDc)
+            DcBlocker::step (dc, left[i], right[i]);
         toneOfLeft[i] = toneLeft.step (delay.echoLeft[static_cast<std::size_t> (i)]);
         toneOfRight[i] = toneRight.step (delay.echoRight[static_cast<std::size_t> (i)]);
         damped[i] = damping.step (lineOutputs[i]);
@@ -310,6 +315,8 @@ NIMBRA_HOT_CLONES void SynthEngine::runEffectsInOneSpan (float* left, float* rig
     toneLeft.settle (delay.echoLeft.data(), toneOfLeft, n);
     toneRight.settle (delay.echoRight.data(), toneOfRight, n);
     damping.settle (lineOutputs, damped, n);
+    if (blockDc)
+        dcBlocker.end (dc);
 
     chorus.process (left, right, chorusMix, n);
     if (! delay.skips (left, right, n))

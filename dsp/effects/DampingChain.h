@@ -11,30 +11,24 @@ namespace nimbra::dsp
 {
 // The one-pole low-passes in the feedback of the delay and the reverb,
 // s = flushTiny (s + (x - s) * coef), worked over a span whose inputs are known ahead
-// (the lines' reads). The span runs first without the flush to zero, noting only whether
-// the flush would have changed a state (+0 it keeps), and again with it only then. That
-// keeps the compares off the chain from sample to sample, and lets the engine run the
-// chains of several stages in one loop, each waiting only on itself. For a float or a
-// GCC vector of floats, one chain per lane. Only for the engine's library: its lane
-// vectors pass only between inlined helpers.
+// (the lines' reads). The span runs first without the flush to zero; its outputs are
+// then checked for a value the flush would have changed (+0 it keeps), and only then
+// is the span run again with it. That keeps the compares off the chain from sample to
+// sample, and lets the engine run the chains of several stages in one loop, each waiting
+// only on itself. For a float or a GCC vector of floats, one chain per lane. Only for
+// the engine's library: its lane vectors pass only between inlined helpers.
 template <typename V>
 struct DampingChain
 {
-    V start;         // the state before the span
-    V state;         // after the samples stepped so far
+    V start; // the state before the span
+    V state; // after the samples stepped so far
     float coef;
-    decltype (V {} < 0.0f) flushed {}; // where the flush would have changed a state
 
-    DampingChain (V before, float coefficient) noexcept : start (before), state (before), coef (coefficient) {}
+    DampingChain (const V& before, float coefficient) noexcept : start (before), state (before), coef (coefficient) {}
 
     [[gnu::always_inline]] V step (V x) noexcept
     {
         state = state + (x - state) * coef;
-        if constexpr (std::is_same_v<V, float>)
-            flushed |= flushChanges (state);
-        else
-            flushed |= state < flushBelow && state > -flushBelow
-                       && reinterpret_cast<decltype (V {} < 0.0f)> (state) != 0;
         return state;
     }
 
@@ -47,12 +41,12 @@ struct DampingChain
         settle (x, y, n);
     }
 
-    // After stepping all n samples of x into y: where the flush would have changed
-    // something, the span again from its start with it.
+    // After stepping all n samples of x into y: where the flush would have changed one
+    // of them, the span again from its start with it.
     template <typename X, typename Y>
     [[gnu::always_inline]] void settle (const X* x, Y* y, int n) noexcept
     {
-        if (! anyLane (flushed)) [[likely]]
+        if (! flushWouldChange (y, n)) [[likely]]
             return;
         state = start;
         for (int i = 0; i < n; ++i)
@@ -60,6 +54,30 @@ struct DampingChain
             state = state + (x[i] - state) * coef;
             state = (state < flushBelow && state > -flushBelow) ? V {} : state;
             y[i] = state;
+        }
+    }
+
+private:
+    template <typename Y>
+    [[gnu::always_inline]] static bool flushWouldChange (const Y* y, int n) noexcept
+    {
+        if constexpr (std::is_same_v<V, float>)
+        {
+            bool changes = false;
+            for (int i = 0; i < n; ++i)
+                changes |= flushChanges (y[i]);
+            return changes;
+        }
+        else
+        {
+            using Mask = decltype (V {} < 0.0f);
+            Mask changes {};
+            for (int i = 0; i < n; ++i)
+            {
+                const V s = y[i];
+                changes |= s < flushBelow && s > -flushBelow && reinterpret_cast<Mask> (s) != 0;
+            }
+            return anyLane (changes);
         }
     }
 };
