@@ -4,6 +4,7 @@
 
 #include "dsp/EngineTargets.h"
 #include "dsp/blocks/SoftLimit.h"
+#include "dsp/effects/DampingChain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -193,13 +194,12 @@ void SynthEngine::renderChunk (float* left, float* right, int n) noexcept
         for (int j = 0; j < voiceSamples; ++j)
             lfo.step();
 
-    std::fill_n (mixLeft.begin(), voiceSamples, 0.0f);
-    std::fill_n (mixRight.begin(), voiceSamples, 0.0f);
+    // Whole arrays: a fixed size clears in a few vector stores, not a library call.
+    mixLeft.fill (0.0f);
+    mixRight.fill (0.0f);
     renderVoices (voiceSamples);
 
-    decimatorLeft.process (mixLeft.data(), left, n);
-    decimatorRight.process (mixRight.data(), right, n);
-    dcBlocker.process (left, right, n);
+    HalfbandDecimator::processPair (decimatorLeft, decimatorRight, mixLeft.data(), mixRight.data(), left, right, n);
 
     renderEffects (left, right, n);
     clock += static_cast<uint32_t> (n);
@@ -249,8 +249,8 @@ void SynthEngine::runReverb (float* left, float* right, const float* mix, const 
 
 NIMBRA_HOT_CLONES void SynthEngine::renderEffects (float* left, float* right, int n) noexcept
 {
-    // The host-rate smoothers first, then each effect over the whole chunk: the same
-    // samples as stepping them and the effects one sample after the other.
+    // The host-rate smoothers first, then the DC blocker and each effect over the whole
+    // chunk: the same samples as stepping them one sample after the other.
     alignas (32) float masterGain[maxChunkHostSamples] {}, chorusMix[maxChunkHostSamples] {},
         delayMix[maxChunkHostSamples] {}, delayTime[maxChunkHostSamples] {}, reverbMix[maxChunkHostSamples] {},
         size[maxChunkHostSamples] {};
@@ -262,10 +262,78 @@ NIMBRA_HOT_CLONES void SynthEngine::renderEffects (float* left, float* right, in
     smoothers[ReverbMix].fill (reverbMix, n);
     smoothers[ReverbSize].fill (size, n);
 
+    // The reverb takes its size at the chunk's start (runReverb) or not within it.
+    const auto sinceUpdate = static_cast<int> (clock % reverbSizePeriod);
+    const StereoDelay::Spans delaySpans = delay.spansFor (delayTime, n);
+    if ((sinceUpdate == 0 || reverbSizePeriod - sinceUpdate >= n) && delaySpans.length >= n)
+    {
+        reverb.configure (reverbSize, settings.reverbDecaySeconds, settings.reverbDamping);
+        if (sinceUpdate == 0)
+        {
+            reverbSize = sizeBefore;
+            reverb.configure (reverbSize, settings.reverbDecaySeconds, settings.reverbDamping);
+        }
+        if (reverb.longestSpan() >= n)
+        {
+            runEffectsInOneSpan (left, right, chorusMix, delayTime, delaySpans.steady, delayMix, reverbMix, n);
+            limitOutput (left, right, masterGain, n);
+            return;
+        }
+    }
+    dcBlocker.process (left, right, n);
     chorus.process (left, right, chorusMix, n);
     delay.process (left, right, delayTime, delayMix, n);
     runReverb (left, right, reverbMix, size, sizeBefore, n);
+    limitOutput (left, right, masterGain, n);
+}
 
+// The delay's tone filters and the reverb's damping read only their lines, so with the
+// chunk one span of each they step ahead of the chorus, in one loop with the DC blocker:
+// each of the four chains then waits only on itself. The same steps as the DC blocker
+// and the effects one after the other.
+NIMBRA_HOT_CLONES void SynthEngine::runEffectsInOneSpan (float* left, float* right, const float* chorusMix,
+                                                         const float* delayTime, bool steadyDelay, const float* delayMix,
+                                                         const float* reverbMix, int n) noexcept
+{
+    delay.readAhead (delayTime, n, steadyDelay);
+    reverb.readAhead (n);
+    DampingChain<float> toneLeft (delay.toneLeft, delay.toneCoef), toneRight (delay.toneRight, delay.toneCoef);
+    DampingChain<lanes::LaneVector> damping (lanes::load (reverb.damp.data()), reverb.dampCoef);
+    float toneOfLeft[maxChunkHostSamples], toneOfRight[maxChunkHostSamples];
+    const auto* lineOutputs = reinterpret_cast<const StoredLaneVector*> (reverb.ahead.data());
+    auto* damped = reinterpret_cast<StoredLaneVector*> (reverb.damped.data());
+    const bool blockDc = ! dcBlocker.skips (left, right, n);
+    DcBlocker::Pass dc = dcBlocker.begin();
+    for (int i = 0; i < n; ++i)
+    {
+        if (blockDc)
+            DcBlocker::step (dc, left[i], right[i]);
+        toneOfLeft[i] = toneLeft.step (delay.echoLeft[static_cast<std::size_t> (i)]);
+        toneOfRight[i] = toneRight.step (delay.echoRight[static_cast<std::size_t> (i)]);
+        damped[i] = damping.step (lineOutputs[i]);
+    }
+    toneLeft.settle (delay.echoLeft.data(), toneOfLeft, n);
+    toneRight.settle (delay.echoRight.data(), toneOfRight, n);
+    damping.settle (lineOutputs, damped, n);
+    if (blockDc)
+        dcBlocker.end (dc);
+
+    chorus.process (left, right, chorusMix, n);
+    if (! delay.skips (left, right, n))
+    {
+        delay.finishAhead (left, right, delayMix, toneOfLeft, toneOfRight, n);
+        delay.toneLeft = toneLeft.state;
+        delay.toneRight = toneRight.state;
+    }
+    if (! reverb.skips (left, right, n))
+    {
+        lanes::store (reverb.damp.data(), damping.state);
+        reverb.finishAhead (left, right, reverbMix, n);
+    }
+}
+
+NIMBRA_HOT_CLONES void SynthEngine::limitOutput (float* left, float* right, const float* masterGain, int n) noexcept
+{
     for (int i = 0; i < n; ++i)
     {
         left[i] = softLimit (masterGain[i] * left[i]);

@@ -211,6 +211,9 @@ private:
     float reverbSize = 1.0f; // the smoothed size as the reverb last took it
     void renderEffects (float* left, float* right, int n) noexcept;
     void runReverb (float* left, float* right, const float* mix, const float* size, float sizeBefore, int n) noexcept;
+    void runEffectsInOneSpan (float* left, float* right, const float* chorusMix, const float* delayTime,
+                              bool steadyDelay, const float* delayMix, const float* reverbMix, int n) noexcept;
+    void limitOutput (float* left, float* right, const float* masterGain, int n) noexcept;
 };
 
 static_assert (static_cast<int> (SynthEngine::BendSemitones) == static_cast<int> (ChunkControls::BendSemitones));

@@ -40,8 +40,8 @@ NIMBRA_HOT_CLONES void Allpass::processRun (float* x, int n) noexcept
 
     float v[maxRun], w[maxRun];
     const std::size_t firstRead = std::min (count, size - readIndex);
-    std::copy_n (buffer.data() + readIndex, firstRead, v);
-    std::copy_n (buffer.data(), count - firstRead, v + firstRead);
+    copySamples (buffer.data() + readIndex, firstRead, v);
+    copySamples (buffer.data(), count - firstRead, v + firstRead);
 
     for (int j = 0; j < n; ++j)
     {

@@ -47,29 +47,52 @@ struct DcBlocker
     void process (float* left, float* right, int n) noexcept
     {
         // At rest and fed +0 the filter gives +0 and stays at rest: nothing to do.
-        if (skipWhenSilent && atRest() && allPositiveZero (left, n) && allPositiveZero (right, n))
+        if (skips (left, right, n))
             return;
-        ChannelPair u1 = x1, u2 = x2, v1 = y1, v2 = y2;
+        Pass pass = begin();
         for (int i = 0; i < n; ++i)
-        {
-            const ChannelPair in { left[i], right[i] };
-            // The older output's term first: only a1 y[n-1] then waits for the sample before.
-            const ChannelPair y = (gain * ((in - 2.0 * u1) + u2) - a2 * v2) - a1 * v1;
-            u2 = u1;
-            u1 = in;
-            v2 = v1;
-            v1 = y;
-            left[i] = static_cast<float> (y[0]);
-            right[i] = static_cast<float> (y[1]);
-        }
-        x1 = u1;
-        x2 = u2;
+            step (pass, left[i], right[i]);
+        end (pass);
+    }
+
+    // The same for a caller that steps the filter inside a loop of its own: begin,
+    // step each sample, end; unless skips () says the run is +0 at rest.
+    struct Pass
+    {
+        ChannelPair u1, u2, v1, v2;
+        double gain, a1, a2; // copies the loop keeps in registers
+    };
+
+    bool skips (const float* left, const float* right, int n) const noexcept
+    {
+        return skipWhenSilent && atRest() && allPositiveZero (left, n) && allPositiveZero (right, n);
+    }
+
+    Pass begin() const noexcept { return { x1, x2, y1, y2, gain, a1, a2 }; }
+
+    [[gnu::always_inline]] static void step (Pass& p, float& left, float& right) noexcept
+    {
+        const ChannelPair in { left, right };
+        // The older output's term first: only a1 y[n-1] then waits for the sample before.
+        const ChannelPair y = (p.gain * ((in - 2.0 * p.u1) + p.u2) - p.a2 * p.v2) - p.a1 * p.v1;
+        p.u2 = p.u1;
+        p.u1 = in;
+        p.v2 = p.v1;
+        p.v1 = y;
+        left = static_cast<float> (y[0]);
+        right = static_cast<float> (y[1]);
+    }
+
+    void end (const Pass& p) noexcept
+    {
+        x1 = p.u1;
+        x2 = p.u2;
         // A silent tail would decay for ever; it stops long before denormals. Checked
-        // once per call, off the loop's serial chain.
-        const bool vanished = std::abs (v1[0]) < 1.0e-15 && std::abs (v1[1]) < 1.0e-15 && std::abs (v2[0]) < 1.0e-15
-                              && std::abs (v2[1]) < 1.0e-15;
-        y1 = vanished ? ChannelPair {} : v1;
-        y2 = vanished ? ChannelPair {} : v2;
+        // once per run, off the loop's serial chain.
+        const bool vanished = std::abs (p.v1[0]) < 1.0e-15 && std::abs (p.v1[1]) < 1.0e-15
+                              && std::abs (p.v2[0]) < 1.0e-15 && std::abs (p.v2[1]) < 1.0e-15;
+        y1 = vanished ? ChannelPair {} : p.v1;
+        y2 = vanished ? ChannelPair {} : p.v2;
     }
 
     bool skipWhenSilent = true; // test hook: off, it works through silence as through sound

@@ -34,8 +34,8 @@ NIMBRA_HOT_CLONES void DelayLine::readSpan (SplitDelay delay, float* out, int n,
     if (oldest + count > size)
     {
         const std::size_t first = size - oldest;
-        std::copy_n (q, first, wrapped);
-        std::copy_n (buffer.data(), count - first, wrapped + first);
+        copySamples (q, first, wrapped);
+        copySamples (buffer.data(), count - first, wrapped + first);
         q = wrapped;
     }
     const float t = delay.fraction;
@@ -95,7 +95,7 @@ float DelayLine::shortestDelay (const float* delaySamples, int n) const noexcept
     return shortest;
 }
 
-void DelayLine::pushSpan (const float* x, int n) noexcept
+NIMBRA_HOT_CLONES void DelayLine::pushSpan (const float* x, int n) noexcept
 {
     const auto count = static_cast<std::size_t> (std::clamp (n, 0, maxSpan));
     zeros.add (x, count);

@@ -2,6 +2,9 @@
 
 #include "dsp/blocks/HalfbandDecimator.h"
 
+#include "dsp/blocks/CircularCopy.h"
+#include "dsp/simd/LaneVector.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -85,30 +88,103 @@ namespace
     for (int i = 0; i < n; ++i)
         output[i] = sum[i];
 }
+
+
+// A full chunk of both channels at once, each output summed in the same order as by
+// convolve: the sums of eight blocks of eight outputs stay in registers, and the chains
+// of additions of the two channels overlap.
+[[gnu::always_inline]] inline void convolveFullChunks (const HalfbandDecimator& left, const HalfbandDecimator& right,
+                                                       float* outputLeft, float* outputRight) noexcept
+{
+    using V = lanes::LaneVector;
+    constexpr int centre = HalfbandDecimator::centre;
+    constexpr int blocks = maxChunkHostSamples / lanes::group;
+    const float* taps = left.coefficients.data();
+    const float* oddLeft = left.oddLine.data();
+    const float* oddRight = right.oddLine.data();
+    V sumLeft[blocks] {}, sumRight[blocks] {};
+    const auto addOdd = [&] (int m) noexcept
+    {
+        const float c = taps[2 * m];
+#pragma GCC unroll 4
+        for (int b = 0; b < blocks; ++b)
+        {
+            sumLeft[b] += c * lanes::load (oddLeft + lanes::group * b + m);
+            sumRight[b] += c * lanes::load (oddRight + lanes::group * b + m);
+        }
+    };
+    for (int m = 0; m < centre / 2 + 1; ++m)
+        addOdd (m);
+#pragma GCC unroll 4
+    for (int b = 0; b < blocks; ++b)
+    {
+        sumLeft[b] += taps[centre] * lanes::load (left.evenLine.data() + lanes::group * b);
+        sumRight[b] += taps[centre] * lanes::load (right.evenLine.data() + lanes::group * b);
+    }
+    for (int m = centre / 2 + 1; m <= centre; ++m)
+        addOdd (m);
+#pragma GCC unroll 4
+    for (int b = 0; b < blocks; ++b)
+    {
+        lanes::store (outputLeft + lanes::group * b, sumLeft[b]);
+        lanes::store (outputRight + lanes::group * b, sumRight[b]);
+    }
+}
 } // namespace
 
-NIMBRA_HOT_CLONES void HalfbandDecimator::process (const float* input, float* output, int n) noexcept
+inline bool HalfbandDecimator::skips (const float* input, int n) const noexcept
 {
-    n = std::clamp (n, 0, maxChunkHostSamples);
-    if (skipWhenSilent && silent() && allPositiveZero (input, 2 * n))
-    {
-        // Only +0 in the history and coming in: every output is +0, the history stays.
-        std::fill_n (output, n, 0.0f);
-        return;
-    }
+    return skipWhenSilent && silent() && allPositiveZero (input, 2 * n);
+}
+
+[[gnu::always_inline]] inline void HalfbandDecimator::take (const float* input, int n) noexcept
+{
     for (int i = 0; i < n; ++i)
     {
         evenLine[static_cast<std::size_t> (evenHistory + i)] = input[2 * i];
         oddLine[static_cast<std::size_t> (oddHistory + i)] = input[2 * i + 1];
     }
+}
 
+[[gnu::always_inline]] inline void HalfbandDecimator::keepHistory (int n) noexcept
+{
+    // Front to back, so right also where the two runs overlap.
+    copySamples (oddLine.data() + n, oddHistory, oddLine.data());
+    copySamples (evenLine.data() + n, evenHistory, evenLine.data());
+}
+
+NIMBRA_HOT_CLONES void HalfbandDecimator::process (const float* input, float* output, int n) noexcept
+{
+    n = std::clamp (n, 0, maxChunkHostSamples);
+    if (skips (input, n))
+    {
+        // Only +0 in the history and coming in: every output is +0, the history stays.
+        std::fill_n (output, n, 0.0f);
+        return;
+    }
+    take (input, n);
     if (n == maxChunkHostSamples)
         convolve (oddLine.data(), evenLine.data(), coefficients.data(), output, maxChunkHostSamples);
     else
         convolve (oddLine.data(), evenLine.data(), coefficients.data(), output, n);
+    keepHistory (n);
+}
 
-    std::copy_n (oddLine.begin() + n, oddHistory, oddLine.begin());
-    std::copy_n (evenLine.begin() + n, evenHistory, evenLine.begin());
+NIMBRA_HOT_CLONES void HalfbandDecimator::processPair (HalfbandDecimator& left, HalfbandDecimator& right,
+                                                       const float* inputLeft, const float* inputRight,
+                                                       float* outputLeft, float* outputRight, int n) noexcept
+{
+    if (n != maxChunkHostSamples || left.skips (inputLeft, n) || right.skips (inputRight, n))
+    {
+        left.process (inputLeft, outputLeft, n);
+        right.process (inputRight, outputRight, n);
+        return;
+    }
+    left.take (inputLeft, n);
+    right.take (inputRight, n);
+    convolveFullChunks (left, right, outputLeft, outputRight);
+    left.keepHistory (n);
+    right.keepHistory (n);
 }
 
 bool HalfbandDecimator::silent() const noexcept

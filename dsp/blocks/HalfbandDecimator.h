@@ -32,6 +32,11 @@ struct HalfbandDecimator
     // samples; n is limited to 0..maxChunkHostSamples.
     void process (const float* input, float* output, int n) noexcept;
 
+    // Both channels of a stereo pair, the same as process on each; a full chunk of
+    // both is worked side by side.
+    static void processPair (HalfbandDecimator& left, HalfbandDecimator& right, const float* inputLeft,
+                             const float* inputRight, float* outputLeft, float* outputRight, int n) noexcept;
+
     // One host sample from an even-place and an odd-place sample.
     float process (float even, float odd) noexcept
     {
@@ -48,5 +53,12 @@ struct HalfbandDecimator
     // test hook: skipWhenSilent off, it works it out.
     bool silent() const noexcept;
     bool skipWhenSilent = true;
+
+private:
+    // Whether n outputs for this input are +0 without working them out.
+    bool skips (const float* input, int n) const noexcept;
+    // The input's samples behind the history, and after the outputs, the history moved on.
+    void take (const float* input, int n) noexcept;
+    void keepHistory (int n) noexcept;
 };
 } // namespace nimbra::dsp

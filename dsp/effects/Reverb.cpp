@@ -2,6 +2,8 @@
 
 #include "dsp/effects/Reverb.h"
 
+#include "dsp/blocks/CircularCopy.h"
+#include "dsp/effects/DampingChain.h"
 #include "dsp/simd/LaneVector.h"
 
 #include <algorithm>
@@ -21,11 +23,12 @@ using LineVector = lanes::LaneVector;
 static_assert (lanes::group == Reverb::numLines);
 constexpr int blockSize = Reverb::numLines;
 using LineMajor = float[Reverb::numLines][Reverb::maxSpan];
+using StoredLines = StoredLaneVector; // over the sample-major arrays ahead and damped
 
 using lanes::transpose;
 
 // Samples from..from+7 of every line -> one vector per sample.
-[[gnu::always_inline]] inline void transposeBlock (const LineMajor& byLine, int from, LineVector* bySample) noexcept
+[[gnu::always_inline]] inline void transposeBlock (const LineMajor& byLine, int from, StoredLines* bySample) noexcept
 {
     LineVector block[blockSize];
     for (int k = 0; k < blockSize; ++k)
@@ -35,7 +38,7 @@ using lanes::transpose;
         bySample[j] = block[j];
 }
 
-[[gnu::always_inline]] inline void transposeBack (const LineVector* bySample, LineMajor& byLine, int from) noexcept
+[[gnu::always_inline]] inline void transposeBack (const StoredLines* bySample, LineMajor& byLine, int from) noexcept
 {
     LineVector block[blockSize];
     for (int j = 0; j < blockSize; ++j)
@@ -93,37 +96,39 @@ void Reverb::configure (float size, float decaySeconds, float damping) noexcept
     dampCoef = 1.0f - std::exp (-6.2831855f * cornerHz / sampleRate);
 }
 
-void Reverb::process (float* left, float* right, const float* mix, int n) noexcept
+bool Reverb::skips (const float* left, const float* right, int n) const noexcept
 {
-    if (n > 0 && skipWhenSilent && silent() && allPositiveZero (left, n) && allPositiveZero (right, n))
-        return; // the tail would be +0, the output the input
+    return n > 0 && skipWhenSilent && silent() && allPositiveZero (left, n) && allPositiveZero (right, n);
+}
 
+int Reverb::longestSpan() const noexcept
+{
     // The nearest point a read touches is whole - 1 samples back.
     std::size_t shortest = split[0].whole;
     for (const auto& s : split)
         shortest = std::min (shortest, s.whole);
-    const int span = std::clamp (static_cast<int> (shortest) - 1, 1, maxSpan);
+    return std::clamp (static_cast<int> (shortest) - 1, 1, maxSpan);
+}
 
+void Reverb::process (float* left, float* right, const float* mix, int n) noexcept
+{
+    if (skips (left, right, n))
+        return; // the tail would be +0, the output the input
+
+    const int span = longestSpan();
     for (int start = 0; start < n; start += span)
         processSpan (left + start, right + start, mix + start, std::min (span, n - start));
 }
 
-NIMBRA_HOT_CLONES void Reverb::processSpan (float* left, float* right, const float* mix, int n) noexcept
+void Reverb::processSpan (float* left, float* right, const float* mix, int n) noexcept
 {
-    // The diffusers take the span channel by channel, each in runs no longer than its delay.
-    alignas (32) float halfLeft[maxSpan], halfRight[maxSpan];
-    std::copy_n (left, n, halfLeft);
-    std::copy_n (right, n, halfRight);
-    diffusers[0].process (halfLeft, n);
-    diffusers[1].process (halfLeft, n);
-    diffusers[2].process (halfRight, n);
-    diffusers[3].process (halfRight, n);
-    for (int i = 0; i < n; ++i)
-    {
-        halfLeft[i] *= 0.5f;
-        halfRight[i] *= 0.5f;
-    }
+    readAhead (n);
+    dampAhead (n);
+    finishAhead (left, right, mix, n);
+}
 
+NIMBRA_HOT_CLONES void Reverb::readAhead (int n) noexcept
+{
     // Every read of the span looks further back than the span is long, so all eight
     // lines are read ahead, a contiguous run per line (rounded up to whole blocks of
     // eight; the extra samples are real line samples, never used).
@@ -134,19 +139,38 @@ NIMBRA_HOT_CLONES void Reverb::processSpan (float* left, float* right, const flo
 
     // Only the damping filters carry state from sample to sample: they run with the
     // eight lines of a sample as one vector, turned there and back by block transposes.
-    LineVector bySample[maxSpan];
+    auto* bySample = reinterpret_cast<StoredLines*> (ahead.data());
     for (int i = 0; i < padded; i += blockSize)
         transposeBlock (outputs, i, bySample + i);
-    LineVector state = lanes::load (damp.data());
-    const float coef = dampCoef;
-    constexpr float tiny = 1.0e-15f; // as flushTiny
+}
+
+NIMBRA_HOT_CLONES void Reverb::dampAhead (int n) noexcept
+{
+    DampingChain<LineVector> chain (lanes::load (damp.data()), dampCoef);
+    chain.run (reinterpret_cast<const StoredLines*> (ahead.data()), reinterpret_cast<StoredLines*> (damped.data()), n);
+    lanes::store (damp.data(), chain.state);
+}
+
+NIMBRA_HOT_CLONES void Reverb::finishAhead (float* left, float* right, const float* mix, int n) noexcept
+{
+    // The diffusers take the span channel by channel, each in runs no longer than its delay.
+    alignas (32) float halfLeft[maxSpan], halfRight[maxSpan];
+    copySamples (left, static_cast<std::size_t> (n), halfLeft);
+    copySamples (right, static_cast<std::size_t> (n), halfRight);
+    diffusers[0].process (halfLeft, n);
+    diffusers[1].process (halfLeft, n);
+    diffusers[2].process (halfRight, n);
+    diffusers[3].process (halfRight, n);
     for (int i = 0; i < n; ++i)
     {
-        state = state + (bySample[i] - state) * coef;
-        state = (state < tiny && state > -tiny) ? LineVector {} : state;
-        bySample[i] = state;
+        halfLeft[i] *= 0.5f;
+        halfRight[i] *= 0.5f;
     }
-    lanes::store (damp.data(), state);
+
+    // Samples past n in the last block of eight are never used.
+    const int padded = (n + blockSize - 1) / blockSize * blockSize;
+    alignas (32) float outputs[numLines][maxSpan];
+    const auto* bySample = reinterpret_cast<const StoredLines*> (damped.data());
     for (int i = 0; i < padded; i += blockSize)
         transposeBack (bySample + i, outputs, i);
 

@@ -57,10 +57,21 @@ struct Reverb
     static constexpr int maxSpan = DelayLine::maxSpan;
     static_assert (maxSpan % numLines == 0);
 
-private:
-
     // A span no longer than the shortest line, so every read in it sees only samples
-    // written before the span.
+    // written before the span: the lines read ahead, the damping filters stepped through
+    // those reads, then the rest with the input. The engine may call the three itself,
+    // stepping the damping beside other chains: for a span of at most longestSpan()
+    // samples, after skips() has said no.
     void processSpan (float* left, float* right, const float* mix, int n) noexcept;
+    void readAhead (int n) noexcept;   // the lines' reads into ahead
+    void dampAhead (int n) noexcept;   // damp stepped through ahead into damped
+    void finishAhead (float* left, float* right, const float* mix, int n) noexcept;
+    int longestSpan() const noexcept;
+    bool skips (const float* left, const float* right, int n) const noexcept; // fed +0 while silent()
+
+    // A span's line outputs and their damped values, sample after sample, the eight lines
+    // of a sample side by side.
+    alignas (32) std::array<float, maxSpan * numLines> ahead {};
+    alignas (32) std::array<float, maxSpan * numLines> damped {};
 };
 } // namespace nimbra::dsp

@@ -2,6 +2,8 @@
 
 #include "dsp/blocks/DelayLine.h"
 
+#include <array>
+
 namespace nimbra::dsp
 {
 // Ping-pong echo at the host rate. The mono sum enters the left line only; each
@@ -43,10 +45,22 @@ struct StereoDelay
     bool silent() const noexcept;
     bool skipWhenSilent = true; // test hook: off, it works through silence as through sound
 
-private:
-    // A span whose reads all lie before its own pushes; steady when all its delay
-    // times are the same.
-    void processSpan (float* leftSamples, float* rightSamples, const float* delaySamples, const float* mix, int n,
-                      bool steady) noexcept;
+    // A chunk is worked in spans whose reads all lie before their own pushes: the echoes
+    // read ahead, the tone filters stepped through them, then the rest with the input.
+    // The engine may call these itself, stepping the tone filters beside other chains,
+    // for a chunk that spansFor () takes in one span, after skips () has said no.
+    struct Spans
+    {
+        int length;  // samples per span
+        bool steady; // every delay time the same
+    };
+    Spans spansFor (const float* delaySamples, int n) const noexcept;
+    bool skips (const float* leftSamples, const float* rightSamples, int n) const noexcept; // fed +0 while silent()
+    void readAhead (const float* delaySamples, int n, bool steady) noexcept; // into echoLeft, echoRight
+    // With the tone filters' outputs for the span; toneLeft and toneRight are then
+    // the caller's to move on.
+    void finishAhead (float* leftSamples, float* rightSamples, const float* mix, const float* toneOfLeft,
+                      const float* toneOfRight, int n) noexcept;
+    std::array<float, DelayLine::maxSpan> echoLeft {}, echoRight {};
 };
 } // namespace nimbra::dsp

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <complex>
 #include <numeric>
 
@@ -70,6 +72,39 @@ TEST (HalfbandDecimator, ChunksGiveTheSameSamplesAsOnePairAtATime)
         for (int i = 0; i < n; ++i)
             ASSERT_EQ (output[static_cast<std::size_t> (i)], byPair.process (input[static_cast<std::size_t> (2 * i)], input[static_cast<std::size_t> (2 * i + 1)]))
                 << "chunk of " << n << ", sample " << i;
+    }
+}
+
+// The stereo pair works full chunks of both channels side by side; partial chunks and a
+// channel that skips its silence go one channel at a time. Every path gives the bits of
+// each channel decimated alone.
+TEST (HalfbandDecimator, PairGivesTheSamplesOfEachChannelAlone)
+{
+    HalfbandDecimator left, right, leftAlone, rightAlone;
+    std::array<float, 2 * maxChunkHostSamples> inputLeft {}, inputRight {};
+    std::array<float, maxChunkHostSamples> outLeft {}, outRight {}, expectedLeft {}, expectedRight {};
+    int t = 0;
+    for (int chunk = 0; chunk < 12; ++chunk)
+    {
+        const int n = chunk % 4 == 3 ? 13 : maxChunkHostSamples;
+        const bool rightSilent = chunk >= 4 && chunk < 8; // long enough for its history to clear
+        for (int k = 0; k < 2 * n; ++k, ++t)
+        {
+            inputLeft[static_cast<std::size_t> (k)] = std::sin (0.37f * static_cast<float> (t)) + (t % 5 == 0 ? 0.5f : 0.0f);
+            inputRight[static_cast<std::size_t> (k)] = rightSilent ? 0.0f : std::cos (0.11f * static_cast<float> (t));
+        }
+        HalfbandDecimator::processPair (left, right, inputLeft.data(), inputRight.data(), outLeft.data(), outRight.data(), n);
+        leftAlone.process (inputLeft.data(), expectedLeft.data(), n);
+        rightAlone.process (inputRight.data(), expectedRight.data(), n);
+        for (std::size_t i = 0; i < static_cast<std::size_t> (n); ++i)
+        {
+            ASSERT_EQ (std::bit_cast<uint32_t> (outLeft[i]), std::bit_cast<uint32_t> (expectedLeft[i])) << "chunk " << chunk << ", sample " << i;
+            ASSERT_EQ (std::bit_cast<uint32_t> (outRight[i]), std::bit_cast<uint32_t> (expectedRight[i])) << "chunk " << chunk << ", sample " << i;
+        }
+        if (chunk == 6)
+        {
+            EXPECT_TRUE (right.silent()) << "the right channel should be skipping its silence here";
+        }
     }
 }
 
