@@ -262,10 +262,12 @@ NIMBRA_HOT_CLONES void SynthEngine::renderEffects (float* left, float* right, in
     smoothers[ReverbMix].fill (reverbMix, n);
     smoothers[ReverbSize].fill (size, n);
 
-    // The reverb takes its size at the chunk's start (runReverb) or not within it.
+    // The reverb takes its size at the chunk's start (runReverb) or not within it. An idle
+    // engine keeps to the plain path, where each effect skips its silence whole.
     const auto sinceUpdate = static_cast<int> (clock % reverbSizePeriod);
-    const StereoDelay::Spans delaySpans = delay.spansFor (delayTime, n);
-    if ((sinceUpdate == 0 || reverbSizePeriod - sinceUpdate >= n) && delaySpans.length >= n)
+    const bool idle = delay.silent() && reverb.silent() && allPositiveZero (left, n) && allPositiveZero (right, n);
+    const StereoDelay::Spans delaySpans = idle ? StereoDelay::Spans {} : delay.spansFor (delayTime, n);
+    if (! idle && (sinceUpdate == 0 || reverbSizePeriod - sinceUpdate >= n) && delaySpans.length >= n)
     {
         reverb.configure (reverbSize, settings.reverbDecaySeconds, settings.reverbDamping);
         if (sinceUpdate == 0)
