@@ -336,6 +336,9 @@ NIMBRA_HOT_CLONES void SynthEngine::runEffectsInOneSpan (float* left, float* rig
 
 NIMBRA_HOT_CLONES void SynthEngine::limitOutput (float* left, float* right, const float* masterGain, int n) noexcept
 {
+    // The gain is never negative, so +0 in stays +0 out: silence needs no work.
+    if (skipSilence && allPositiveZero (left, n) && allPositiveZero (right, n))
+        return;
     for (int i = 0; i < n; ++i)
     {
         left[i] = softLimit (masterGain[i] * left[i]);
