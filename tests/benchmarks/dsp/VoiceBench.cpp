@@ -41,46 +41,66 @@ void renderVoice (benchmark::State& state)
                                                       benchmark::Counter::kIs1000);
 }
 
+// Held notes of one patch, started as the engine starts them, and a bank to render
+// them in, chunk after chunk at the voice rate.
+struct HeldChord
+{
+    static constexpr float voiceRate = 96000.0f;
+    EngineSettings settings;
+    VoiceShape shape;
+    decltype (testing::steadyControls (settings)) controls;
+    std::array<Voice, maxVoices> voices;
+    std::unique_ptr<VoiceBank> bank = std::make_unique<VoiceBank>();
+    int count;
+    float left[maxChunkVoiceSamples] {}, right[maxChunkVoiceSamples] {};
+
+    HeldChord (int noteCount, const EngineSettings& patch = {})
+        : settings (patch), controls (testing::steadyControls (patch)), count (noteCount)
+    {
+        shape.configure (settings, voiceRate);
+        for (int k = 0; k < count; ++k)
+        {
+            voices[static_cast<std::size_t> (k)].rng = XorShift32::seeded (Voice::initialSeed (k));
+            voices[static_cast<std::size_t> (k)].start (static_cast<uint8_t> (40 + 3 * k), 0.8f, 60.0f, 1, settings);
+        }
+    }
+
+    void renderInBank() noexcept
+    {
+        bank->clear();
+        for (int k = 0; k < count; ++k)
+            bank->add (voices[static_cast<std::size_t> (k)]);
+        bank->render (settings, shape, controls, left, right, maxChunkVoiceSamples, voiceRate);
+    }
+
+    void renderAlone() noexcept
+    {
+        for (int k = 0; k < count; ++k)
+            voices[static_cast<std::size_t> (k)].render (settings, shape, controls, left, right, maxChunkVoiceSamples,
+                                                         voiceRate);
+    }
+
+    void keepOutput() noexcept
+    {
+        benchmark::DoNotOptimize (left);
+        benchmark::DoNotOptimize (right);
+        benchmark::ClobberMemory();
+    }
+};
+
 // Held notes rendered chunk after chunk either each on its own (Voice::render) or side
 // by side in the bank's lanes: where lanes pay off, and what a lone voice would pay in
 // them. Arguments: voices, in lanes (1) or alone (0).
 void renderVoices (benchmark::State& state)
 {
-    constexpr float voiceRate = 96000.0f;
-    const auto count = static_cast<int> (state.range (0));
+    HeldChord chord (static_cast<int> (state.range (0)));
     const bool inLanes = state.range (1) != 0;
-    EngineSettings settings;
-    VoiceShape shape;
-    shape.configure (settings, voiceRate);
-    const auto controls = testing::steadyControls (settings);
-
-    std::array<Voice, maxVoices> voices;
-    for (int k = 0; k < count; ++k)
-    {
-        voices[static_cast<std::size_t> (k)].rng = XorShift32::seeded (Voice::initialSeed (k));
-        voices[static_cast<std::size_t> (k)].start (static_cast<uint8_t> (40 + 3 * k), 0.8f, 60.0f, 1, settings);
-    }
-    const auto bank = std::make_unique<VoiceBank>();
-    float left[maxChunkVoiceSamples] {}, right[maxChunkVoiceSamples] {};
-
     for (auto _ : state)
     {
-        if (inLanes)
-        {
-            bank->clear();
-            for (int k = 0; k < count; ++k)
-                bank->add (voices[static_cast<std::size_t> (k)]);
-            bank->render (settings, shape, controls, left, right, maxChunkVoiceSamples, voiceRate);
-        }
-        else
-            for (int k = 0; k < count; ++k)
-                voices[static_cast<std::size_t> (k)].render (settings, shape, controls, left, right, maxChunkVoiceSamples,
-                                                             voiceRate);
-        benchmark::DoNotOptimize (left);
-        benchmark::DoNotOptimize (right);
-        benchmark::ClobberMemory();
+        inLanes ? chord.renderInBank() : chord.renderAlone();
+        chord.keepOutput();
     }
-    state.SetItemsProcessed (state.iterations() * maxChunkVoiceSamples * count);
+    state.SetItemsProcessed (state.iterations() * maxChunkVoiceSamples * chord.count);
 }
 
 BENCHMARK (renderVoices)
@@ -94,42 +114,23 @@ BENCHMARK (renderVoices)
     ->Args ({ 16, 0 })
     ->Args ({ 16, 1 });
 
-// Chords of 9 to 16 held notes in the bank, in two groups of eight lanes (wide 0) or one
-// of sixteen (wide 1, where the CPU has AVX-512): where sixteen lanes start to pay.
+// Chords of 6 to 16 held notes in the bank, in groups of eight lanes (wide 0) or of
+// sixteen (wide 1, where the CPU has AVX-512): where sixteen lanes start to pay.
 void bankLaneWidth (benchmark::State& state)
 {
-    constexpr float voiceRate = 96000.0f;
-    const auto count = static_cast<int> (state.range (0));
-    EngineSettings settings;
-    VoiceShape shape;
-    shape.configure (settings, voiceRate);
-    const auto controls = testing::steadyControls (settings);
-
-    std::array<Voice, maxVoices> voices;
-    for (int k = 0; k < count; ++k)
-    {
-        voices[static_cast<std::size_t> (k)].rng = XorShift32::seeded (Voice::initialSeed (k));
-        voices[static_cast<std::size_t> (k)].start (static_cast<uint8_t> (40 + 3 * k), 0.8f, 60.0f, 1, settings);
-    }
-    const auto bank = std::make_unique<VoiceBank>();
-    bank->wideFromVoices = state.range (1) != 0 ? 1 : maxVoices + 1;
-    if (state.range (1) != 0 && bank->laneWidthFor (count) != 16)
+    HeldChord chord (static_cast<int> (state.range (0)));
+    chord.bank->wideFromVoices = state.range (1) != 0 ? 1 : maxVoices + 1;
+    if (state.range (1) != 0 && chord.bank->laneWidthFor (chord.count) != 16)
     {
         state.SkipWithError ("this CPU has no sixteen-lane path");
         return;
     }
-    float left[maxChunkVoiceSamples] {}, right[maxChunkVoiceSamples] {};
     for (auto _ : state)
     {
-        bank->clear();
-        for (int k = 0; k < count; ++k)
-            bank->add (voices[static_cast<std::size_t> (k)]);
-        bank->render (settings, shape, controls, left, right, maxChunkVoiceSamples, voiceRate);
-        benchmark::DoNotOptimize (left);
-        benchmark::DoNotOptimize (right);
-        benchmark::ClobberMemory();
+        chord.renderInBank();
+        chord.keepOutput();
     }
-    state.SetItemsProcessed (state.iterations() * maxChunkVoiceSamples * count);
+    state.SetItemsProcessed (state.iterations() * maxChunkVoiceSamples * chord.count);
 }
 
 BENCHMARK (bankLaneWidth)->ArgNames ({ "voices", "wide" })->ArgsProduct ({ { 6, 8, 9, 12, 16 }, { 0, 1 } });
@@ -147,33 +148,17 @@ BENCHMARK (renderVoice)
 // lanes at a time where the CPU has them (1) or eight (0).
 void renderModulatedBank (benchmark::State& state)
 {
-    constexpr float voiceRate = 96000.0f;
     EngineSettings settings;
     settings.osc1.unison = settings.osc2.unison = 1;
     settings.sub = 0.5f;
     settings.noise = 0.3f;
     std::tie (settings.lfoToPitchSemitones, settings.lfoToCutoffSemitones, settings.lfoToWidth) = std::tuple { 0.1f, 12.0f, 0.2f };
-    VoiceShape shape;
-    shape.configure (settings, voiceRate);
-    const auto controls = testing::steadyControls (settings);
-
-    std::array<Voice, maxVoices> voices;
-    const auto bank = std::make_unique<VoiceBank>();
-    bank->wideLanes = state.range (0) != 0 && wideLanesAvailable();
-    for (int k = 0; k < maxVoices; ++k)
-    {
-        voices[static_cast<std::size_t> (k)].rng = XorShift32::seeded (Voice::initialSeed (k));
-        voices[static_cast<std::size_t> (k)].start (static_cast<uint8_t> (40 + 3 * k), 0.8f, 60.0f, 1, settings);
-        bank->add (voices[static_cast<std::size_t> (k)]);
-    }
-    float left[maxChunkVoiceSamples] {}, right[maxChunkVoiceSamples] {};
-
+    HeldChord chord (maxVoices, settings);
+    chord.bank->wideLanes = state.range (0) != 0 && wideLanesAvailable();
     for (auto _ : state)
     {
-        bank->render (settings, shape, controls, left, right, maxChunkVoiceSamples, voiceRate);
-        benchmark::DoNotOptimize (left);
-        benchmark::DoNotOptimize (right);
-        benchmark::ClobberMemory();
+        chord.renderInBank();
+        chord.keepOutput();
     }
     state.SetItemsProcessed (state.iterations() * maxChunkVoiceSamples * maxVoices);
 }
