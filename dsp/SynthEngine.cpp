@@ -187,8 +187,10 @@ void SynthEngine::renderChunk (float* left, float* right, int n) noexcept
 
     for (int k = 0; k < ChunkControls::smoothedCount; ++k)
         smoothers[static_cast<std::size_t> (k)].fill (controls.values[k], voiceSamples);
-    // Only voices read the LFO's values; with none sounding it just moves on.
-    if (! skipSilence || std::any_of (voices.begin(), voices.end(), [] (const Voice& v) { return v.active; }))
+    // Only voices read the LFO's values, and only where they do not restart an LFO of
+    // their own with each note; with none sounding, or none reading, it just moves on.
+    if (! skipSilence
+        || (! settings.lfoRetrigger && std::any_of (voices.begin(), voices.end(), [] (const Voice& v) { return v.active; })))
         fillLfo (lfo, controls.values[ChunkControls::EngineLfo], voiceSamples);
     else
         for (int j = 0; j < voiceSamples; ++j)

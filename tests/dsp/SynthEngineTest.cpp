@@ -251,6 +251,7 @@ TEST (SynthEngine, ChunkLfoArrayFollowsTheEngineLfoForEveryWave)
             EngineSettings settings;
             settings.lfoWave = static_cast<int32_t> (wave);
             settings.lfoRateHz = 700.0f; // several cycles per chunk, so the wraps and held levels show
+            settings.lfoRetrigger = false; // the voices read the engine's LFO
             engine->applySnapshot (settings);
             if (noteHeld)
             {
