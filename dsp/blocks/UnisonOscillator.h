@@ -23,6 +23,14 @@
     #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
+// A lambda kept inline into the loop it is passed to: GCC reads the attribute after
+// noexcept, clang before it.
+#if defined(__clang__)
+    #define NIMBRA_INLINE_LAMBDA __attribute__ ((always_inline)) noexcept
+#else
+    #define NIMBRA_INLINE_LAMBDA noexcept __attribute__ ((always_inline))
+#endif
+
 namespace nimbra::dsp
 {
 enum class Waveform : int32_t
@@ -281,19 +289,19 @@ struct UnisonPhases
         switch (static_cast<Waveform> (waveform))
         {
             case Waveform::Saw:
-                return addShape (layout, [] (auto t, auto dt, auto rdt) noexcept __attribute__ ((always_inline)) { return sawWave (t, dt, rdt); }, r,
+                return addShape (layout, [] (auto t, auto dt, auto rdt) NIMBRA_INLINE_LAMBDA { return sawWave (t, dt, rdt); }, r,
                                  level, left, right, samples);
             case Waveform::Square:
                 return addShape (layout,
-                                 [width] (auto t, auto dt, auto rdt) noexcept __attribute__ ((always_inline))
+                                 [width] (auto t, auto dt, auto rdt) NIMBRA_INLINE_LAMBDA
                                  { return pulseWave (t, dt, rdt, decltype (t) {} + width); },
                                  r, level, left, right, samples);
             case Waveform::Triangle:
-                return addShape (layout, [] (auto t, auto, auto) noexcept __attribute__ ((always_inline)) { return triangleWave (t); }, r, level, left,
+                return addShape (layout, [] (auto t, auto, auto) NIMBRA_INLINE_LAMBDA { return triangleWave (t); }, r, level, left,
                                  right, samples);
             case Waveform::Sine:
                 return addShape (layout,
-                                 [] (auto t, auto, auto) noexcept __attribute__ ((always_inline))
+                                 [] (auto t, auto, auto) NIMBRA_INLINE_LAMBDA
                                  {
                                      if constexpr (std::is_same_v<decltype (t), float>)
                                          return sineWave (t);
